@@ -1,0 +1,48 @@
+# The two commands a newcomer needs: `make run` and `make test`. Both install what is missing first.
+SHELL := /bin/bash
+TOP := $(abspath .)
+BUILD := $(TOP)/build
+HOST := $(BUILD)/host
+WIN := $(BUILD)/win
+DEPS := $(BUILD)/deps
+JOBS ?= $(shell nproc)
+
+.PHONY: all exe run test test-host test-win bootstrap deps configure clean assets
+
+all: exe
+
+bootstrap:
+	@tools/bootstrap.sh
+
+deps: bootstrap
+	@tools/win_deps.sh $(DEPS)
+
+$(HOST)/Makefile: | bootstrap
+	cmake -S . -B $(HOST) -DCMAKE_BUILD_TYPE=Debug -DOEMDIY_SANITIZE=ON >/dev/null
+
+$(WIN)/Makefile: | deps
+	cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=$(TOP)/cmake/toolchain-mingw32.cmake \
+	    -DOEMDIY_WIN_DEPS=$(DEPS)/win -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+exe: deps $(WIN)/Makefile
+	cmake --build $(WIN) --target oemdiy -j $(JOBS)
+	@file $(WIN)/oemdiy.exe
+
+run: exe
+	@tools/run.sh $(WIN)/oemdiy.exe $(BUILD)/screenshot.png
+
+test-host: bootstrap $(HOST)/Makefile
+	cmake --build $(HOST) -j $(JOBS)
+	cd $(HOST) && ctest --output-on-failure
+
+test-win: deps $(WIN)/Makefile
+	cmake --build $(WIN) -j $(JOBS)
+	cd $(WIN) && tools=$(TOP)/tools && $$tools/with_display.sh ctest --output-on-failure
+
+test: test-host test-win
+
+assets:
+	tools/make_assets.py
+
+clean:
+	rm -rf $(HOST) $(WIN)

@@ -1,0 +1,20 @@
+# Writes OUTPUT, a C++ file that defines `const EmbeddedFile NAME[]` holding the bytes of each file in
+# FILES (joined by bars), in order. Run with cmake -P so the program carries its assets and reads no file.
+string(REPLACE "|" ";" FILES "${FILES}")  # passed joined by bars: a ;-list does not survive the command line
+set(content "// Generated from the assets; do not edit.\n#include \"embedded_file.h\"\n\nnamespace {\n")
+set(index 0)
+set(table "")
+foreach(file IN LISTS FILES)
+    file(READ "${file}" hex HEX)
+    string(LENGTH "${hex}" hexLength)
+    math(EXPR size "${hexLength} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
+    string(APPEND content "const unsigned char kFile${index}[${size}] = {\n${bytes}};\n")
+    get_filename_component(base "${file}" NAME)
+    string(APPEND table "    {\"${base}\", kFile${index}, ${size}},\n")
+    math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND content "}  // namespace\n\nextern const EmbeddedFile ${NAME}[] = {\n${table}};\nextern const int ${NAME}Count = ${index};\n")
+file(WRITE "${OUTPUT}.tmp" "${content}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)

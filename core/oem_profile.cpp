@@ -1,0 +1,88 @@
+#include "oem_profile.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kApplyDone = "OEM信息设置完毕！请打开计算机的属性栏查看。";
+constexpr const char* kApplyCaption = "提示";
+constexpr const char* kApplyIncomplete = "OEM信息设置未完成！以下项目未能写入：";
+constexpr const char* kClearDone = "恢复成功！";
+constexpr const char* kClearCaption = "提示 ";  // the trailing blank is part of the caption
+constexpr const char* kClearIncomplete = "恢复未完成！以下项目未能写入：";
+constexpr const char* kRunAsAdmin = "请以管理员身份运行本程序后重试。";
+constexpr const char* kBackgroundUnreadable = "背景图片无法读取：";
+
+std::string valuePath(const char* name) { return std::string(oem_paths::kOemKey) + name; }
+
+// Every step runs whatever the earlier ones returned; only the closing message depends on them, so the
+// user is never told "done" about a write that did not happen (without administrator rights, say).
+class Outcome {
+public:
+    void check(bool ok, const std::string& item) {
+        if (!ok) failed_.push_back(item);
+    }
+    void report(MessageBoxes& boxes, const char* done, const char* incomplete, const char* caption) const {
+        if (failed_.empty()) {
+            boxes.showMessageBox(done, kMbIconInformation, caption);
+            return;
+        }
+        std::string text = incomplete;
+        for (const std::string& item : failed_) text += "\r\n" + item;
+        text += "\r\n";
+        text += kRunAsAdmin;
+        boxes.showMessageBox(text, kMbIconWarning, caption);
+    }
+
+private:
+    std::vector<std::string> failed_;
+};
+
+void writeText(CoreServices& s, Outcome& outcome, const char* name, const std::string& text) {
+    const std::string path = valuePath(name);
+    outcome.check(s.registry.writeValue(kLocalMachine, path, text), path);
+}
+
+}  // namespace
+
+void applySettings(CoreServices& s) {
+    Outcome outcome;
+    // A folder that exists already is the normal case, so folders are no items of their own: one that
+    // could not be made shows through the file write that then fails.
+    s.files.createDirectory(oem_paths::kInfoFolder);
+    s.files.createDirectory(oem_paths::kBackgroundsFolder);
+
+    outcome.check(s.files.writeWholeFile(oem_paths::kLogoFile, s.controls.picture(OemProfile::kLogo)),
+                  oem_paths::kLogoFile);
+
+    const std::string backgroundPath = s.controls.text(OemProfile::kBackgroundPath);
+    const ByteBuffer background = s.files.readWholeFile(backgroundPath);
+    if (!backgroundPath.empty() && background.empty()) {
+        // A named background that cannot be read must not wipe the one Windows shows now.
+        outcome.check(false, kBackgroundUnreadable + backgroundPath);
+    } else {
+        outcome.check(s.files.writeWholeFile(oem_paths::kBackgroundFile, background), oem_paths::kBackgroundFile);
+    }
+
+    writeText(s, outcome, "Manufacturer", s.controls.text(OemProfile::kManufacturer));
+    writeText(s, outcome, "Model", s.controls.text(OemProfile::kModel));
+    writeText(s, outcome, "SupportHours", s.controls.text(OemProfile::kSupportHours));
+    writeText(s, outcome, "SupportPhone", s.controls.text(OemProfile::kSupportPhone));
+    writeText(s, outcome, "SupportURL", s.controls.text(OemProfile::kSupportUrl));
+    writeText(s, outcome, "Logo", oem_paths::kLogoFile);
+    outcome.check(s.registry.writeValue(kLocalMachine, oem_paths::kOemBackgroundValue, int32_t{1}),
+                  oem_paths::kOemBackgroundValue);
+
+    outcome.report(s.messages, kApplyDone, kApplyIncomplete, kApplyCaption);
+}
+
+void clearSettings(CoreServices& s) {
+    Outcome outcome;
+    outcome.check(s.registry.writeValue(kLocalMachine, oem_paths::kOemBackgroundValue, int32_t{0}),
+                  oem_paths::kOemBackgroundValue);
+    for (const char* name : {"Logo", "Manufacturer", "Model", "SupportHours", "SupportPhone", "SupportURL"}) {
+        writeText(s, outcome, name, "");
+    }
+    outcome.report(s.messages, kClearDone, kClearIncomplete, kClearCaption);
+}

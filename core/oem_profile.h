@@ -1,0 +1,35 @@
+#pragma once
+// The OEM information being edited has no storage of its own: each field is the content of one control
+// of the main window, read afresh whenever an operation needs it.
+
+#include "system_services.h"
+
+struct OemProfile {
+    static constexpr ControlId kPresetList = ControlId::组合框1;
+    static constexpr ControlId kManufacturer = ControlId::编辑框1;
+    static constexpr ControlId kModel = ControlId::编辑框2;
+    static constexpr ControlId kSupportPhone = ControlId::编辑框3;
+    static constexpr ControlId kSupportHours = ControlId::编辑框4;
+    static constexpr ControlId kSupportUrl = ControlId::编辑框5;
+    static constexpr ControlId kLogoPath = ControlId::编辑框6;
+    static constexpr ControlId kBackgroundPath = ControlId::编辑框7;
+    static constexpr ControlId kLogo = ControlId::图片框2;
+};
+
+// Where Windows 7 looks for what apply writes. Fixed texts on drive C:, never looked up.
+namespace oem_paths {
+constexpr const char* kInfoFolder = "C:\\Windows\\System32\\oobe\\info";
+constexpr const char* kBackgroundsFolder = "C:\\Windows\\System32\\oobe\\info\\Backgrounds";
+constexpr const char* kLogoFile = "C:\\Windows\\System32\\oobe\\info\\oemlogo.bmp";
+constexpr const char* kBackgroundFile = "C:\\Windows\\System32\\oobe\\info\\Backgrounds\\BackgroundDefault.jpg";
+constexpr const char* kOemKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\OEMInformation\\";
+constexpr const char* kOemBackgroundValue =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Authentication\\LogonUI\\Background\\OEMBackground";
+}  // namespace oem_paths
+
+// Writes the profile into Windows (folders, logo and background files, OEMInformation values, the
+// OEMBackground switch) and tells the user the outcome.
+void applySettings(CoreServices& services);
+
+// Switches the OEM background off and empties the six OEMInformation values; files stay.
+void clearSettings(CoreServices& services);

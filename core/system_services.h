@@ -1,0 +1,106 @@
+#pragma once
+// The narrow doors through which the core reaches the system. Each service reports failure only through
+// its result (false, an empty ByteBuffer, 0), never by a message or an exception, and keeps nothing
+// between calls. app/ fills CoreServices with the real ones; tests fill it with recording fakes.
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "byte_buffer.h"
+#include "control_id.h"
+
+// Root numbers of RegistryWriter::writeValue; any other number means HKEY_CURRENT_USER.
+enum RegistryRoot : int {
+    kClassesRoot = 1,
+    kCurrentConfig = 2,
+    kCurrentUser = 3,
+    kLocalMachine = 4,
+    kUsers = 5,
+};
+
+// A registry value: REG_DWORD, REG_SZ (code page 936 text) or REG_BINARY.
+using RegistryValue = std::variant<int32_t, std::string, ByteBuffer>;
+
+class RegistryWriter {
+public:
+    virtual ~RegistryWriter() = default;
+    // Opens (or creates) the key before the last backslash of `path` and sets the value named after it.
+    // True exactly when the value was stored.
+    virtual bool writeValue(int root, const std::string& path, const RegistryValue& value) = 0;
+};
+
+class FileStore {
+public:
+    virtual ~FileStore() = default;
+    // Creates only the last level; false when it exists already or its parent is missing.
+    virtual bool createDirectory(const std::string& path) = 0;
+    // The whole file; empty for an empty path, a missing, locked, empty or unreadable file.
+    virtual ByteBuffer readWholeFile(const std::string& path) = 0;
+    // Creates or empties the file, then writes the buffers in order; true when every byte was written.
+    virtual bool writeWholeFile(const std::string& path, const std::vector<const ByteBuffer*>& buffers) = 0;
+
+    bool writeWholeFile(const std::string& path, const ByteBuffer& buffer) {
+        return writeWholeFile(path, std::vector<const ByteBuffer*>{&buffer});
+    }
+};
+
+class PictureProbe {
+public:
+    virtual ~PictureProbe() = default;
+    // Pixel size of the picture file at `path`; 0 when nothing can read it as a picture.
+    virtual int pictureWidth(const std::string& path) = 0;
+    virtual int pictureHeight(const std::string& path) = 0;
+};
+
+// Message-box flags the core uses (the values Windows gives them).
+constexpr uint32_t kMbIconWarning = 0x30;
+constexpr uint32_t kMbIconInformation = 0x40;
+
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    // Shows a modal box with no owner and returns once the user dismissed it.
+    virtual int showMessageBox(const std::string& text, uint32_t flags, const std::string& caption) = 0;
+};
+
+class FileDialog {
+public:
+    virtual ~FileDialog() = default;
+    // "description|pattern|..." pairs.
+    virtual void setFilter(const std::string& filter) = 0;
+    // True when the user chose a file; fileName() then holds its full path. Cancel keeps fileName().
+    virtual bool showOpenDialog() = 0;
+    virtual std::string fileName() const = 0;
+};
+
+class PreviewLauncher {
+public:
+    virtual ~PreviewLauncher() = default;
+    // Opens the full-screen background preview (or brings the open one forward); returns at once.
+    virtual void openPreview() = 0;
+};
+
+// The content of the main window's named controls, read afresh at every call.
+class Controls {
+public:
+    virtual ~Controls() = default;
+    virtual std::string text(ControlId id) = 0;
+    virtual void setText(ControlId id, const std::string& text) = 0;
+    // Index of the combo box's current list entry, or -1 when none is current.
+    virtual int comboSelection(ControlId id) = 0;
+    // The exact bytes last placed into a picture control; empty when it holds none.
+    virtual ByteBuffer picture(ControlId id) = 0;
+    virtual void setPicture(ControlId id, const ByteBuffer& bytes) = 0;
+};
+
+struct CoreServices {
+    Controls& controls;
+    RegistryWriter& registry;
+    FileStore& files;
+    PictureProbe& pictures;
+    MessageBoxes& messages;
+    FileDialog& dialog;
+    PreviewLauncher& preview;
+};

@@ -1,0 +1,92 @@
+#include "file_store_win.h"
+
+#include <cstring>
+#include <new>
+
+#include "fatal_error.h"
+#include "win32.h"
+
+namespace {
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE h) : h_(h) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() {
+        if (valid()) CloseHandle(h_);
+    }
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+    HANDLE get() const { return h_; }
+
+private:
+    HANDLE h_;
+};
+
+constexpr char kSystemFolder[] = "C:\\Windows\\System32\\";
+constexpr char kNativeSystemFolder[] = "C:\\Windows\\Sysnative\\";
+
+}  // namespace
+
+std::vector<uint8_t> readFileBytes(const std::string& path) {
+    if (path.empty()) return {};
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return {};
+    LARGE_INTEGER size;
+    // Sizes of 2 GiB and more do not fit the signed 32-bit count of a ByteBuffer.
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > INT32_MAX) return {};
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.resize(static_cast<size_t>(size.QuadPart));
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    DWORD got = 0;
+    if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) return {};
+    bytes.resize(got);  // a short read keeps what arrived
+    return bytes;
+}
+
+WinFileStore::WinFileStore(bool reachNativeSystemFolder) : reachNativeSystemFolder_(reachNativeSystemFolder) {}
+
+std::string WinFileStore::creationPath(const std::string& path) const {
+    const size_t n = sizeof kSystemFolder - 1;
+    if (reachNativeSystemFolder_ && path.size() >= n && _strnicmp(path.c_str(), kSystemFolder, n) == 0) {
+        return kNativeSystemFolder + path.substr(n);
+    }
+    return path;
+}
+
+bool WinFileStore::createDirectory(const std::string& path) {
+    return CreateDirectoryA(creationPath(path).c_str(), nullptr) != FALSE;
+}
+
+ByteBuffer WinFileStore::readWholeFile(const std::string& path) {
+    std::vector<uint8_t> bytes = readFileBytes(path);
+    if (bytes.empty()) return ByteBuffer();
+    // The caller's own copy; only this allocation ends the program when memory runs out.
+    const size_t size = bytes.size();
+    try {
+        std::vector<uint8_t> copy(bytes.begin(), bytes.end());
+        bytes.clear();
+        bytes.shrink_to_fit();
+        return ByteBuffer(std::move(copy));
+    } catch (const std::bad_alloc&) {
+        fatalError(outOfMemoryMessage(static_cast<int64_t>(size)), 0);
+    }
+}
+
+bool WinFileStore::writeWholeFile(const std::string& path, const std::vector<const ByteBuffer*>& buffers) {
+    if (path.empty()) return false;
+    FileHandle file(CreateFileA(creationPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return false;
+    for (const ByteBuffer* buffer : buffers) {
+        if (buffer == nullptr || buffer->empty()) continue;
+        DWORD written = 0;
+        const DWORD want = static_cast<DWORD>(buffer->count());
+        if (!WriteFile(file.get(), buffer->data(), want, &written, nullptr) || written != want) return false;
+    }
+    return true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// FileStore over the Windows file functions. Files are handled whole; every handle is closed before the
+// call returns.
+
+#include "system_services.h"
+
+class WinFileStore : public FileStore {
+public:
+    // reachNativeSystemFolder: when this 32-bit process runs under WOW64, folders and files that the
+    // program itself creates under C:\Windows\System32\ go to the native system folder (Sysnative), where
+    // 64-bit Windows looks for them, instead of the redirected SysWOW64. Reads are never redirected: a file
+    // the user picked is read as the open-file dialog showed it.
+    explicit WinFileStore(bool reachNativeSystemFolder);
+
+    bool createDirectory(const std::string& path) override;
+    ByteBuffer readWholeFile(const std::string& path) override;
+    bool writeWholeFile(const std::string& path, const std::vector<const ByteBuffer*>& buffers) override;
+    using FileStore::writeWholeFile;
+
+    // The path handed to Windows for a folder or file the program creates.
+    std::string creationPath(const std::string& path) const;
+
+private:
+    bool reachNativeSystemFolder_;
+};
+
+// A whole file in a buffer of its exact size, as readWholeFile reads it but without the final copy, so
+// running out of memory gives the empty vector (the picture probe decodes this buffer in place).
+std::vector<uint8_t> readFileBytes(const std::string& path);

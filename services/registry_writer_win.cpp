@@ -1,0 +1,81 @@
+#include "registry_writer_win.h"
+
+#include "registry_path.h"
+#include "win32.h"
+
+namespace {
+
+HKEY rootKey(int root) {
+    switch (root) {
+    case kClassesRoot: return HKEY_CLASSES_ROOT;
+    case kCurrentConfig: return HKEY_CURRENT_CONFIG;
+    case kLocalMachine: return HKEY_LOCAL_MACHINE;
+    case kUsers: return HKEY_USERS;
+    default: return HKEY_CURRENT_USER;  // 3 and every number outside the table
+    }
+}
+
+class KeyHandle {
+public:
+    KeyHandle() = default;
+    KeyHandle(const KeyHandle&) = delete;
+    KeyHandle& operator=(const KeyHandle&) = delete;
+    ~KeyHandle() {
+        if (key_) RegCloseKey(key_);
+    }
+    HKEY* out() { return &key_; }
+    HKEY get() const { return key_; }
+
+private:
+    HKEY key_ = nullptr;
+};
+
+}  // namespace
+
+bool runningUnderWow64() {
+    using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
+    // Looked up at run time: the call is missing from the oldest 32-bit kernels.
+    auto isWow64 = reinterpret_cast<IsWow64ProcessFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "IsWow64Process")));
+    BOOL wow64 = FALSE;
+    return isWow64 && isWow64(GetCurrentProcess(), &wow64) && wow64;
+}
+
+WinRegistryWriter::WinRegistryWriter(bool reachNativeView) : reachNativeView_(reachNativeView) {}
+
+bool WinRegistryWriter::writeValue(int root, const std::string& path, const RegistryValue& value) {
+    const RegistryPath cut = splitRegistryPath(path);
+    const HKEY base = rootKey(root);
+    const REGSAM access = KEY_WRITE | (reachNativeView_ ? KEY_WOW64_64KEY : 0);
+
+    KeyHandle key;
+    if (RegOpenKeyExA(base, cut.key.c_str(), 0, access, key.out()) != ERROR_SUCCESS) {
+        // RegCreateKeyExA rather than RegCreateKeyA: only the Ex form takes the view flag. Like
+        // RegCreateKeyA it opens an existing key and creates every missing key above a new one.
+        if (RegCreateKeyExA(base, cut.key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, key.out(),
+                            nullptr) != ERROR_SUCCESS) {
+            return false;
+        }
+    }
+
+    DWORD type = REG_BINARY;
+    const BYTE* data = nullptr;
+    DWORD size = 0;
+    BYTE dword[4];
+    if (const auto* number = std::get_if<int32_t>(&value)) {
+        const uint32_t n = static_cast<uint32_t>(*number);
+        for (int i = 0; i < 4; ++i) dword[i] = static_cast<BYTE>(n >> (8 * i));
+        type = REG_DWORD;
+        data = dword;
+        size = 4;
+    } else if (const auto* text = std::get_if<std::string>(&value)) {
+        type = REG_SZ;
+        data = reinterpret_cast<const BYTE*>(text->c_str());
+        size = static_cast<DWORD>(text->size() + 1);  // the terminating zero is part of the value
+    } else {
+        const ByteBuffer& bytes = std::get<ByteBuffer>(value);
+        data = bytes.empty() ? nullptr : bytes.data();
+        size = static_cast<DWORD>(bytes.count());
+    }
+    return RegSetValueExA(key.get(), cut.name.c_str(), 0, type, data, size) == ERROR_SUCCESS;
+}

@@ -1,0 +1,154 @@
+#pragma once
+// Recording stand-ins for the system services. Each works by a shortcut (a map, a scripted answer) and
+// writes one line per call into a shared log, so a test sees the order across all services at once.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "system_services.h"
+
+struct CallLog {
+    std::vector<std::string> lines;
+    void add(std::string line) { lines.push_back(std::move(line)); }
+};
+
+inline std::string describe(const RegistryValue& v) {
+    if (auto* i = std::get_if<int32_t>(&v)) return "dword " + std::to_string(*i);
+    if (auto* s = std::get_if<std::string>(&v)) return "sz \"" + *s + "\"";
+    return "binary " + std::to_string(std::get<ByteBuffer>(v).count());
+}
+
+class FakeControls : public Controls {
+public:
+    explicit FakeControls(CallLog& log) : log_(log) {}
+    std::map<ControlId, std::string> texts;
+    std::map<ControlId, ByteBuffer> pictures;
+    int selection = -1;
+
+    std::string text(ControlId id) override { return texts[id]; }
+    void setText(ControlId id, const std::string& t) override {
+        log_.add("setText " + std::to_string(static_cast<int>(id)) + " \"" + t + "\"");
+        texts[id] = t;
+    }
+    int comboSelection(ControlId) override { return selection; }
+    ByteBuffer picture(ControlId id) override { return pictures[id]; }
+    void setPicture(ControlId id, const ByteBuffer& b) override {
+        log_.add("setPicture " + std::to_string(static_cast<int>(id)) + " " + std::to_string(b.count()));
+        pictures[id] = b;
+    }
+
+private:
+    CallLog& log_;
+};
+
+class FakeRegistry : public RegistryWriter {
+public:
+    explicit FakeRegistry(CallLog& log) : log_(log) {}
+    std::map<std::string, RegistryValue> values;
+    bool fail = false;  // every write fails, as without administrator rights
+    bool writeValue(int root, const std::string& path, const RegistryValue& value) override {
+        log_.add("reg " + std::to_string(root) + " " + path + " = " + describe(value));
+        if (fail) return false;
+        values[path] = value;
+        return true;
+    }
+
+private:
+    CallLog& log_;
+};
+
+class FakeFiles : public FileStore {
+public:
+    explicit FakeFiles(CallLog& log) : log_(log) {}
+    std::map<std::string, ByteBuffer> files;
+    bool failWrites = false;
+    bool createDirectory(const std::string& path) override {
+        log_.add("mkdir " + path);
+        return true;
+    }
+    ByteBuffer readWholeFile(const std::string& path) override {
+        log_.add("read " + path);
+        auto it = files.find(path);
+        return it == files.end() ? ByteBuffer() : it->second;
+    }
+    bool writeWholeFile(const std::string& path, const std::vector<const ByteBuffer*>& buffers) override {
+        std::vector<uint8_t> all;
+        for (const ByteBuffer* b : buffers) all.insert(all.end(), b->bytes().begin(), b->bytes().end());
+        log_.add("write " + path + " " + std::to_string(all.size()));
+        if (failWrites) return false;
+        files[path] = ByteBuffer(std::move(all));
+        return true;
+    }
+
+private:
+    CallLog& log_;
+};
+
+class FakeProbe : public PictureProbe {
+public:
+    explicit FakeProbe(CallLog& log) : log_(log) {}
+    int width = 0, height = 0;
+    int pictureWidth(const std::string& path) override {
+        log_.add("width " + path);
+        return width;
+    }
+    int pictureHeight(const std::string& path) override {
+        log_.add("height " + path);
+        return height;
+    }
+
+private:
+    CallLog& log_;
+};
+
+class FakeMessages : public MessageBoxes {
+public:
+    explicit FakeMessages(CallLog& log) : log_(log) {}
+    int showMessageBox(const std::string& text, uint32_t flags, const std::string& caption) override {
+        log_.add("message " + std::to_string(flags) + " [" + caption + "] " + text);
+        return 0;
+    }
+
+private:
+    CallLog& log_;
+};
+
+class FakeDialog : public FileDialog {
+public:
+    explicit FakeDialog(CallLog& log) : log_(log) {}
+    std::string answer;  // the path the "user" picks; empty means cancel
+    std::string current;
+    void setFilter(const std::string& filter) override { log_.add("filter " + filter); }
+    bool showOpenDialog() override {
+        log_.add("dialog");
+        if (answer.empty()) return false;
+        current = answer;
+        return true;
+    }
+    std::string fileName() const override { return current; }
+
+private:
+    CallLog& log_;
+};
+
+class FakePreview : public PreviewLauncher {
+public:
+    explicit FakePreview(CallLog& log) : log_(log) {}
+    void openPreview() override { log_.add("preview"); }
+
+private:
+    CallLog& log_;
+};
+
+struct CoreFixture {
+    CallLog log;
+    FakeControls controls{log};
+    FakeRegistry registry{log};
+    FakeFiles files{log};
+    FakeProbe probe{log};
+    FakeMessages messages{log};
+    FakeDialog dialog{log};
+    FakePreview preview{log};
+    CoreServices services{controls, registry, files, probe, messages, dialog, preview};
+};

@@ -1,0 +1,136 @@
+#include "oem_profile.h"
+
+#include <gtest/gtest.h>
+
+#include "core_fakes.h"
+#include "presets.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kInfo = "C:\\Windows\\System32\\oobe\\info";
+const std::string kLogo = kInfo + "\\oemlogo.bmp";
+const std::string kBackground = kInfo + "\\Backgrounds\\BackgroundDefault.jpg";
+const std::string kOem = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\OEMInformation\\";
+const std::string kSwitch = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Authentication\\LogonUI\\Background\\OEMBackground";
+
+void fillProfile(CoreFixture& f) {
+    f.controls.texts[ControlId::编辑框1] = "M";
+    f.controls.texts[ControlId::编辑框2] = "Model";
+    f.controls.texts[ControlId::编辑框3] = "Phone";
+    f.controls.texts[ControlId::编辑框4] = "Hours";
+    f.controls.texts[ControlId::编辑框5] = "Url";
+    f.controls.texts[ControlId::编辑框7] = "D:\\bg.jpg";
+    f.controls.pictures[ControlId::图片框2] = ByteBuffer::fromString("BMxx");
+    f.files.files["D:\\bg.jpg"] = ByteBuffer::fromString("jpeg!");
+}
+
+TEST(ApplySettings, WritesFoldersFilesAndValuesInOrder) {
+    CoreFixture f;
+    fillProfile(f);
+    applySettings(f.services);
+    EXPECT_EQ(f.log.lines, (Lines{
+        "mkdir " + kInfo,
+        "mkdir " + kInfo + "\\Backgrounds",
+        "write " + kLogo + " 4",
+        "read D:\\bg.jpg",
+        "write " + kBackground + " 5",
+        "reg 4 " + kOem + "Manufacturer = sz \"M\"",
+        "reg 4 " + kOem + "Model = sz \"Model\"",
+        // Hours before phone, each from its own box.
+        "reg 4 " + kOem + "SupportHours = sz \"Hours\"",
+        "reg 4 " + kOem + "SupportPhone = sz \"Phone\"",
+        "reg 4 " + kOem + "SupportURL = sz \"Url\"",
+        "reg 4 " + kOem + "Logo = sz \"" + kLogo + "\"",
+        "reg 4 " + kSwitch + " = dword 1",
+        "message 64 [提示] OEM信息设置完毕！请打开计算机的属性栏查看。",
+    }));
+    EXPECT_EQ(f.files.files[kLogo], ByteBuffer::fromString("BMxx"));
+    EXPECT_EQ(f.files.files[kBackground], ByteBuffer::fromString("jpeg!"));
+}
+
+TEST(ApplySettings, EmptyBackgroundBoxWritesAnEmptyFileAndEmptyTexts) {
+    CoreFixture f;
+    f.files.files[kBackground] = ByteBuffer::fromString("old");
+    applySettings(f.services);
+    EXPECT_EQ(f.files.files.at(kBackground).count(), 0);
+    EXPECT_EQ(f.files.files.at(kLogo).count(), 0);
+    EXPECT_EQ(std::get<std::string>(f.registry.values.at(kOem + "Manufacturer")), "");
+    EXPECT_EQ(std::get<int32_t>(f.registry.values.at(kSwitch)), 1);
+    EXPECT_EQ(f.log.lines.back(), "message 64 [提示] OEM信息设置完毕！请打开计算机的属性栏查看。");
+}
+
+TEST(ApplySettings, UnreadableBackgroundKeepsTheOldOneAndSaysSo) {
+    for (const char* content : {"missing", "empty"}) {
+        SCOPED_TRACE(content);
+        CoreFixture f;
+        fillProfile(f);
+        f.files.files[kBackground] = ByteBuffer::fromString("old");
+        if (std::string(content) == "missing") {
+            f.files.files.erase("D:\\bg.jpg");
+        } else {
+            f.files.files["D:\\bg.jpg"] = ByteBuffer();
+        }
+        applySettings(f.services);
+        EXPECT_EQ(f.files.files.at(kBackground), ByteBuffer::fromString("old"));
+        EXPECT_EQ(std::get<int32_t>(f.registry.values.at(kSwitch)), 1);  // later steps still run
+        EXPECT_EQ(f.log.lines.back(),
+                  "message 48 [提示] OEM信息设置未完成！以下项目未能写入：\r\n背景图片无法读取：D:\\bg.jpg\r\n"
+                  "请以管理员身份运行本程序后重试。");
+    }
+}
+
+TEST(ApplySettings, EveryFailedWriteIsListedAndNoStepIsSkipped) {
+    CoreFixture f;
+    fillProfile(f);
+    f.files.failWrites = true;
+    f.registry.fail = true;
+    applySettings(f.services);
+    ASSERT_EQ(f.log.lines.size(), 13u);  // all the steps of a successful run, still in order
+    EXPECT_EQ(f.log.lines.back(),
+              "message 48 [提示] OEM信息设置未完成！以下项目未能写入：\r\n" + kLogo + "\r\n" + kBackground + "\r\n" +
+                  kOem + "Manufacturer\r\n" + kOem + "Model\r\n" + kOem + "SupportHours\r\n" + kOem +
+                  "SupportPhone\r\n" + kOem + "SupportURL\r\n" + kOem + "Logo\r\n" + kSwitch +
+                  "\r\n请以管理员身份运行本程序后重试。");
+}
+
+TEST(ClearSettings, SwitchesOffAndEmptiesTheSixValues) {
+    CoreFixture f;
+    fillProfile(f);
+    clearSettings(f.services);
+    EXPECT_EQ(f.log.lines, (Lines{
+        "reg 4 " + kSwitch + " = dword 0",
+        "reg 4 " + kOem + "Logo = sz \"\"",
+        "reg 4 " + kOem + "Manufacturer = sz \"\"",
+        "reg 4 " + kOem + "Model = sz \"\"",
+        "reg 4 " + kOem + "SupportHours = sz \"\"",
+        "reg 4 " + kOem + "SupportPhone = sz \"\"",
+        "reg 4 " + kOem + "SupportURL = sz \"\"",
+        "message 64 [提示 ] 恢复成功！",  // the clear caption ends in a blank
+    }));
+}
+
+TEST(ClearSettings, FailureIsReportedWithTheClearCaption) {
+    CoreFixture f;
+    f.registry.fail = true;
+    clearSettings(f.services);
+    EXPECT_EQ(f.log.lines.size(), 8u);
+    const std::string& message = f.log.lines.back();
+    EXPECT_EQ(message.rfind("message 48 [提示 ] 恢复未完成！以下项目未能写入：\r\n" + kSwitch + "\r\n" + kOem + "Logo\r\n", 0), 0u)
+        << message;
+    EXPECT_NE(message.find(kOem + "SupportURL\r\n请以管理员身份运行本程序后重试。"), std::string::npos);
+}
+
+TEST(ApplySettings, AfterPresetWritesThePresetLogoAndPhoneAndHours) {
+    CoreFixture f;
+    f.controls.selection = 0;
+    applyPreset(f.services);
+    applySettings(f.services);
+    const BrandPreset& row = presetTable()[0];
+    EXPECT_EQ(f.files.files.at(kLogo), ByteBuffer(row.logo.data, row.logo.size));
+    EXPECT_EQ(std::get<std::string>(f.registry.values.at(kOem + "SupportPhone")), "800-820-3800-LENOVO");
+    EXPECT_EQ(std::get<std::string>(f.registry.values.at(kOem + "SupportHours")), "8:00-18:00");
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// Apply and clear through the real registry and file services, in a prefix laid out like Windows 7.
+#include <gtest/gtest.h>
+
+#include "core_fakes.h"
+#include "file_store_win.h"
+#include "oem_profile.h"
+#include "presets.h"
+#include "registry_writer_win.h"
+#include "wine_test_support.h"
+
+namespace {
+
+const std::string kOemKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\OEMInformation";
+const std::string kSwitchKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Authentication\\LogonUI\\Background";
+
+std::vector<BYTE> sz(const std::string& s) {
+    std::vector<BYTE> b(s.begin(), s.end());
+    b.push_back(0);
+    return b;
+}
+
+class ApplyClearTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clean();
+        bg_ = scratchFolder("bg") + "\\back.jpg";
+        writeFileBytes(bg_, {0xFF, 0xD8, 1, 2, 3});
+    }
+    void TearDown() override { clean(); }
+    static void clean() {
+        removeTree(nativeSystemFolder() + "\\oobe\\info");
+        if (onWow64()) removeTree(wow64SystemFolder() + "\\oobe\\info");
+        for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+            deleteTree(HKEY_LOCAL_MACHINE, kOemKey, view);
+            deleteTree(HKEY_LOCAL_MACHINE, kSwitchKey, view);
+        }
+    }
+    std::string info() const { return nativeSystemFolder() + "\\oobe\\info"; }
+
+    CallLog log_;
+    FakeControls controls_{log_};
+    FakeMessages messages_{log_};
+    FakeProbe probe_{log_};
+    FakeDialog dialog_{log_};
+    FakePreview preview_{log_};
+    WinRegistryWriter registry_{runningUnderWow64()};
+    WinFileStore files_{runningUnderWow64()};
+    CoreServices services_{controls_, registry_, files_, probe_, messages_, dialog_, preview_};
+    std::string bg_;
+};
+
+TEST_F(ApplyClearTest, ApplyWritesWhereWindowsLooksAndClearEmptiesTheValues) {
+    controls_.selection = 4;
+    applyPreset(services_);
+    controls_.texts[ControlId::编辑框7] = bg_;
+    applySettings(services_);
+    EXPECT_EQ(log_.lines.back(), "message 64 [提示] OEM信息设置完毕！请打开计算机的属性栏查看。");
+
+    const ByteView logo = presetTable()[4].logo;
+    EXPECT_EQ(fileBytes(info() + "\\oemlogo.bmp"), std::vector<uint8_t>(logo.data, logo.data + logo.size));
+    EXPECT_EQ(fileBytes(info() + "\\Backgrounds\\BackgroundDefault.jpg"), (std::vector<uint8_t>{0xFF, 0xD8, 1, 2, 3}));
+    const std::pair<const char*, std::string> texts[] = {
+        {"Manufacturer", "戴尔中国有限公司"}, {"Model", "戴尔电脑"}, {"SupportPhone", "800-820-3800-DELL"},
+        {"SupportHours", "8:00-18:00"}, {"SupportURL", presetTable()[4].supportUrl},
+        {"Logo", "C:\\Windows\\System32\\oobe\\info\\oemlogo.bmp"},
+    };
+    for (const auto& [name, want] : texts) {
+        SCOPED_TRACE(name);
+        const StoredValue v = queryValue(HKEY_LOCAL_MACHINE, kOemKey, name);
+        EXPECT_EQ(v.type, static_cast<DWORD>(REG_SZ));
+        EXPECT_EQ(v.bytes, sz(want));
+    }
+    const StoredValue on = queryValue(HKEY_LOCAL_MACHINE, kSwitchKey, "OEMBackground");
+    EXPECT_EQ(on.type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(on.bytes, (std::vector<BYTE>{1, 0, 0, 0}));
+
+    if (onWow64()) {
+        // Nothing may land where 64-bit Windows never looks.
+        EXPECT_FALSE(folderExists(wow64SystemFolder() + "\\oobe\\info"));
+        EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kOemKey, KEY_WOW64_32KEY));
+        EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kSwitchKey, KEY_WOW64_32KEY));
+    }
+
+    // A second apply with another preset replaces everything.
+    controls_.selection = 3;
+    applyPreset(services_);
+    applySettings(services_);
+    const ByteView hp = presetTable()[3].logo;
+    EXPECT_EQ(fileBytes(info() + "\\oemlogo.bmp"), std::vector<uint8_t>(hp.data, hp.data + hp.size));
+    EXPECT_EQ(queryValue(HKEY_LOCAL_MACHINE, kOemKey, "Model").bytes, sz("惠普电脑"));
+
+    clearSettings(services_);
+    EXPECT_EQ(log_.lines.back(), "message 64 [提示 ] 恢复成功！");
+    EXPECT_EQ(queryValue(HKEY_LOCAL_MACHINE, kSwitchKey, "OEMBackground").bytes, (std::vector<BYTE>{0, 0, 0, 0}));
+    for (const char* name : {"Logo", "Manufacturer", "Model", "SupportHours", "SupportPhone", "SupportURL"}) {
+        SCOPED_TRACE(name);
+        const StoredValue v = queryValue(HKEY_LOCAL_MACHINE, kOemKey, name);
+        EXPECT_TRUE(v.found);
+        EXPECT_EQ(v.bytes, sz(""));
+    }
+    // Clear leaves the files where apply put them.
+    EXPECT_TRUE(fileExists(info() + "\\oemlogo.bmp"));
+    EXPECT_TRUE(fileExists(info() + "\\Backgrounds\\BackgroundDefault.jpg"));
+}
+
+TEST_F(ApplyClearTest, BlockedFolderIsReportedNotCelebrated) {
+    // A plain file where the info folder should be: neither folder nor file can be made.
+    writeFileBytes(info(), {'x'});
+    controls_.selection = 0;
+    applyPreset(services_);
+    controls_.texts[ControlId::编辑框7] = bg_;
+    applySettings(services_);
+    EXPECT_EQ(log_.lines.back(),
+              "message 48 [提示] OEM信息设置未完成！以下项目未能写入：\r\n"
+              "C:\\Windows\\System32\\oobe\\info\\oemlogo.bmp\r\n"
+              "C:\\Windows\\System32\\oobe\\info\\Backgrounds\\BackgroundDefault.jpg\r\n"
+              "请以管理员身份运行本程序后重试。");
+    // The registry steps still ran.
+    EXPECT_EQ(queryValue(HKEY_LOCAL_MACHINE, kSwitchKey, "OEMBackground").bytes, (std::vector<BYTE>{1, 0, 0, 0}));
+    EXPECT_EQ(fileBytes(info()), std::vector<uint8_t>{'x'});
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "file_store_win.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "wine_test_support.h"
+
+namespace {
+
+class FileStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { dir_ = scratchFolder("files"); }
+    void TearDown() override { removeTree(dir_); }
+    std::string at(const std::string& name) const { return dir_ + "\\" + name; }
+    std::string dir_;
+    WinFileStore store_{onWow64()};
+};
+
+std::vector<uint8_t> bytes(const char* s) { return std::vector<uint8_t>(s, s + std::strlen(s)); }
+
+TEST_F(FileStoreTest, ReadGivesTheWholeFileOrNothing) {
+    writeFileBytes(at("full.bin"), bytes("hello"));
+    writeFileBytes(at("empty.bin"), {});
+    CreateDirectoryA(at("folder").c_str(), nullptr);
+    writeFileBytes(at("locked.bin"), bytes("locked"));
+    // Someone else holds this one open for writing: our read, which refuses to share writing, must fail.
+    HANDLE writer = CreateFileA(at("locked.bin").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+
+    struct Case { std::string path; std::vector<uint8_t> want; };
+    const Case cases[] = {
+        {at("full.bin"), bytes("hello")},
+        {"", {}},
+        {at("missing.bin"), {}},
+        {at("empty.bin"), {}},
+        {at("folder"), {}},
+        {at("locked.bin"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const ByteBuffer got = store_.readWholeFile(c.path);
+        EXPECT_EQ(got.bytes(), c.want);
+        EXPECT_EQ(byteLength(&got), static_cast<int32_t>(c.want.size()));
+    }
+    CloseHandle(writer);
+    // Our own read handle is closed again: the file can be written by anyone now.
+    EXPECT_TRUE(store_.writeWholeFile(at("locked.bin"), ByteBuffer::fromString("x")));
+}
+
+TEST_F(FileStoreTest, WriteReplacesTheWholeFile) {
+    writeFileBytes(at("long.bin"), bytes("a much longer old content"));
+    EXPECT_TRUE(store_.writeWholeFile(at("long.bin"), ByteBuffer::fromString("new")));
+    EXPECT_EQ(fileBytes(at("long.bin")), bytes("new"));
+
+    EXPECT_TRUE(store_.writeWholeFile(at("long.bin"), ByteBuffer()));
+    EXPECT_TRUE(fileExists(at("long.bin")));
+    EXPECT_TRUE(fileBytes(at("long.bin")).empty());
+
+    const ByteBuffer a = ByteBuffer::fromString("abc"), none, b = ByteBuffer::fromString("de");
+    EXPECT_TRUE(store_.writeWholeFile(at("three.bin"), {&a, &none, &b}));
+    EXPECT_EQ(fileBytes(at("three.bin")), bytes("abcde"));
+}
+
+TEST_F(FileStoreTest, WriteFailuresTouchNothing) {
+    EXPECT_FALSE(store_.writeWholeFile("", ByteBuffer::fromString("x")));
+
+    EXPECT_FALSE(store_.writeWholeFile(at("nowhere\\file.bin"), ByteBuffer::fromString("x")));
+    EXPECT_FALSE(folderExists(at("nowhere")));
+
+    // A file in use by someone who shares nothing keeps its content.
+    writeFileBytes(at("busy.bin"), bytes("old"));
+    HANDLE holder = CreateFileA(at("busy.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(store_.writeWholeFile(at("busy.bin"), ByteBuffer::fromString("new")));
+    CloseHandle(holder);
+    EXPECT_EQ(fileBytes(at("busy.bin")), bytes("old"));
+}
+
+TEST_F(FileStoreTest, CreateDirectoryMakesOnlyTheLastLevel) {
+    EXPECT_TRUE(store_.createDirectory(at("one")));
+    EXPECT_TRUE(folderExists(at("one")));
+    EXPECT_FALSE(store_.createDirectory(at("one")));  // exists already
+    EXPECT_FALSE(store_.createDirectory(at("two\\three")));
+    EXPECT_FALSE(folderExists(at("two")));
+}
+
+TEST(FileStorePaths, SystemFolderGoesNativeOnlyWhenAsked) {
+    struct Case { bool native; const char* path; const char* want; };
+    const Case cases[] = {
+        {true, "C:\\Windows\\System32\\oobe\\info", "C:\\Windows\\Sysnative\\oobe\\info"},
+        {true, "c:\\windows\\system32\\OOBE", "C:\\Windows\\Sysnative\\OOBE"},
+        {true, "C:\\Windows\\System32x\\a", "C:\\Windows\\System32x\\a"},
+        {true, "D:\\pictures\\a.jpg", "D:\\pictures\\a.jpg"},
+        {false, "C:\\Windows\\System32\\oobe\\info", "C:\\Windows\\System32\\oobe\\info"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(WinFileStore(c.native).creationPath(c.path), c.want);
+    }
+}
+
+}  // namespace

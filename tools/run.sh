@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# `make run`: starts the program under Wine. With a display it simply runs; without one it starts the
+# program under its own Xvfb, saves a screenshot of the main window to $2 and closes the program.
+set -euo pipefail
+exe=$(realpath "$1")
+shot=$(realpath -m "${2:-build/screenshot.png}")
+tools=$(cd "$(dirname "$0")" && pwd)
+
+if [ -n "${DISPLAY:-}" ]; then
+    exec "$tools/wine_run.sh" "$exe"
+fi
+
+if [ "${OEMDIY_IN_XVFB:-}" != 1 ]; then
+    OEMDIY_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" "$0" "$@"
+fi
+
+"$tools/wine_run.sh" "$exe" &
+pid=$!
+caption="VelmoraWIN7系统OEM DIY V1.1"
+win=""
+for _ in $(seq 1 120); do
+    win=$(xdotool search --name "$caption" 2>/dev/null | head -n 1 || true)
+    [ -n "$win" ] && break
+    sleep 0.5
+done
+if [ -z "$win" ]; then
+    echo "run: the main window did not appear" >&2
+    kill "$pid" 2>/dev/null || true
+    exit 1
+fi
+sleep 2  # let the window finish painting
+import -window root "$shot"
+echo "run: screenshot of the started program in $shot"
+xdotool windowclose "$win" 2>/dev/null || xdotool key --window "$win" Escape || true
+for _ in $(seq 1 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true

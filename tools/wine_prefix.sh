@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Creates the Wine prefix for one architecture (win32 or win64) under build/wine, laid out like a
+# Chinese Windows 7: code page 936 and the folder C:\Windows\System32\oobe. Prints the prefix path.
+set -euo pipefail
+arch=${1:-win32}
+top=$(cd "$(dirname "$0")/.." && pwd)
+root=${OEMDIY_WINE_ROOT:-$top/build/wine}
+prefix="$root/$arch"
+mkdir -p "$root"
+
+export WINEARCH=$arch WINEPREFIX=$prefix LC_ALL=zh_CN.UTF-8 WINEDEBUG=-all
+# Gecko and Mono would ask to be downloaded; the tests need neither.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+exec 9>"$root/.$arch.lock"
+flock 9
+if [ ! -f "$prefix/.ready" ]; then
+    rm -rf "$prefix"
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w
+    [ -f "$prefix/system.reg" ] || { echo "wine_prefix: wineboot failed for $arch" >&2; exit 1; }
+    # Windows 7 ships oobe in the native system folder and in its 32-bit twin.
+    mkdir -p "$prefix/drive_c/windows/system32/oobe"
+    [ "$arch" = win64 ] && mkdir -p "$prefix/drive_c/windows/syswow64/oobe"
+    touch "$prefix/.ready"
+fi
+echo "$prefix"
