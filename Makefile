@@ -7,7 +7,7 @@ WIN := $(BUILD)/win
 DEPS := $(BUILD)/deps
 JOBS ?= $(shell nproc)
 
-.PHONY: all exe run test test-host test-win bootstrap deps configure clean assets
+.PHONY: all exe run test test-host test-win test-fuzz fuzz bootstrap deps clean assets
 
 all: exe
 
@@ -39,10 +39,18 @@ test-win: deps $(WIN)/Makefile
 	cmake --build $(WIN) -j $(JOBS)
 	cd $(WIN) && tools=$(TOP)/tools && $$tools/with_display.sh ctest --output-on-failure
 
-test: test-host test-win
+# Each fuzz target over its seeds and for a few seconds more; `make fuzz` is the long run.
+test-fuzz: bootstrap
+	tools/fuzz.sh smoke
+
+FUZZ_SECONDS ?= 180
+fuzz: bootstrap
+	tools/fuzz.sh run $(FUZZ_SECONDS) $(FUZZ_TARGET)
+
+test: test-host test-win test-fuzz
 
 assets:
 	tools/make_assets.py
 
 clean:
-	rm -rf $(HOST) $(WIN)
+	rm -rf $(HOST) $(WIN) $(BUILD)/fuzz

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, ASan + UBSan) in build/fuzz and runs each one.
+#   tools/fuzz.sh smoke        each target over its seeds plus a few seconds (what `make test` runs)
+#   tools/fuzz.sh run [SECS]   each target for SECS seconds (default 180), keeping what it finds new
+#   tools/fuzz.sh run SECS NAME   one target only
+# Seeds: fuzz/corpus/<name> (checked in, small). New entries: build/fuzz/corpus/<name> (kept between runs).
+# A crash leaves crash-* in build/fuzz/findings/<name>; minimise it into tests/data/crashers/.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+mode=${1:-smoke}
+seconds=${2:-180}
+only=${3:-}
+build="$top/build/fuzz"
+
+if [ ! -f "$build/Makefile" ]; then
+    CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DOEMDIY_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" -j "$(nproc)" >/dev/null
+
+status=0
+for exe in "$build"/fuzz/fuzz_*; do
+    name=${exe##*/fuzz_}
+    [ -n "$only" ] && [ "$only" != "$name" ] && continue
+    seeds="$top/fuzz/corpus/$name"
+    kept="$build/corpus/$name"
+    findings="$build/findings/$name"
+    mkdir -p "$seeds" "$kept" "$findings"
+    dict=()
+    [ -f "$top/fuzz/$name.dict" ] && dict=(-dict="$top/fuzz/$name.dict")
+    crashers=()
+    [ -d "$top/tests/data/crashers/$name" ] && crashers=("$top/tests/data/crashers/$name")
+    if [ "$mode" = smoke ]; then
+        time_limit=5
+    else
+        time_limit=$seconds
+    fi
+    echo "fuzz: $name for ${time_limit}s"
+    if ! "$exe" "${dict[@]}" -max_total_time="$time_limit" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+        -print_final_stats=1 -artifact_prefix="$findings/" "$kept" "$seeds" "${crashers[@]}" \
+        >"$build/$name.log" 2>&1; then
+        echo "fuzz: $name FAILED; see $build/$name.log and $findings" >&2
+        tail -n 30 "$build/$name.log" >&2
+        status=1
+    else
+        grep -E '^stat::(number_of_executed_units|new_units_added|peak_rss_mb)|cov:' "$build/$name.log" | tail -n 4 | sed "s/^/  /"
+    fi
+done
+exit $status
