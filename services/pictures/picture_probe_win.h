@@ -1,0 +1,12 @@
+#pragma once
+// PictureProbe over the picture decoders, with the Windows bitmap loader as the fallback for BMP files
+// that the decoders refuse. Keeps nothing between calls; every bitmap, icon and buffer is released before
+// a measurement returns.
+
+#include "system_services.h"
+
+class WinPictureProbe : public PictureProbe {
+public:
+    int pictureWidth(const std::string& path) override;
+    int pictureHeight(const std::string& path) override;
+};

@@ -1,0 +1,231 @@
+#include "picture_win.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "bmp_decoder.h"
+#include "gdi_handles_win.h"
+#include "gif_decoder.h"
+#include "icon_directory.h"
+#include "jpeg_decoder.h"
+#include "pcx_decoder.h"
+#include "png_decoder.h"
+#include "raster.h"
+
+class DecodedPicture {
+public:
+    PictureKind kind = PictureKind::Bmp;
+    int width = 0;
+    int height = 0;
+    Raster raster;     // Bmp, Jpeg, Png, Pcx8, Pcx1
+    GifAnimation gif;  // Gif
+    UniqueIcon icon;   // Icon, Cursor
+};
+
+void DecodedPictureDeleter::operator()(DecodedPicture* p) const { delete p; }
+
+namespace {
+
+constexpr DWORD kIconVersion = 0x30000;
+
+// The icon's image handed to the icon functions: Windows builds the icon from the entry bytes alone.
+// The directory check has already measured the colour and mask bits against the bytes, and a PNG image
+// must decode here first, so the system's own parsers never see an image that promises more than it holds.
+bool decodeIcon(ByteView bytes, DecodedPicture& out) {
+    const IconChoice choice = chooseIconImage(bytes);
+    if (choice.status != DecodeStatus::Ok) return false;
+    const ByteView image(bytes.data + choice.offset, choice.size);
+    if (choice.png) {
+        const std::optional<Raster> pixels = decodePng(image);
+        if (!pixels || pixels->width != static_cast<uint32_t>(choice.width) ||
+            pixels->height != static_cast<uint32_t>(choice.height)) {
+            return false;
+        }
+    }
+    // The functions take a non-const pointer but only read the bytes.
+    PBYTE data = const_cast<PBYTE>(image.data);
+    const DWORD size = static_cast<DWORD>(image.size);
+    HICON icon = CreateIconFromResourceEx(data, size, TRUE, kIconVersion, choice.width, choice.height,
+                                          LR_DEFAULTCOLOR);
+    if (icon == nullptr && choice.bitCount != 16)
+        icon = CreateIconFromResource(data, size, TRUE, kIconVersion);
+    if (icon == nullptr) return false;
+    out.icon.reset(icon);
+    out.width = choice.width;
+    out.height = choice.height;
+    return true;
+}
+
+bool takeRaster(std::optional<Raster> raster, DecodedPicture& out) {
+    if (!raster) return false;
+    out.width = static_cast<int>(raster->width);
+    out.height = static_cast<int>(raster->height);
+    out.raster = std::move(*raster);
+    return true;
+}
+
+bool decodeInto(ByteView bytes, PictureKind kind, DecodedPicture& out) {
+    switch (kind) {
+        case PictureKind::Bmp: return takeRaster(decodeBmp(bytes), out);
+        case PictureKind::Jpeg: return takeRaster(decodeJpeg(bytes), out);
+        case PictureKind::Png: return takeRaster(decodePng(bytes), out);
+        case PictureKind::Pcx8:
+        case PictureKind::Pcx1: return takeRaster(decodePcx(bytes), out);
+        case PictureKind::Icon:
+        case PictureKind::Cursor: return decodeIcon(bytes, out);
+        case PictureKind::Gif: {
+            std::optional<GifAnimation> gif = decodeGif(bytes);
+            if (!gif) return false;
+            out.width = static_cast<int>(gif->width);
+            out.height = static_cast<int>(gif->height);
+            out.gif = std::move(*gif);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A BITMAPINFO with room for a 256-entry colour table.
+struct DibInfo {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[256];
+};
+
+DibInfo dibInfo(const Raster& r, WORD bits) {
+    DibInfo info{};
+    info.header.biSize = sizeof(BITMAPINFOHEADER);
+    info.header.biWidth = static_cast<LONG>(r.width);
+    // Negative: rows stored top-down.
+    info.header.biHeight = r.bottomUp() ? static_cast<LONG>(r.height) : -static_cast<LONG>(r.height);
+    info.header.biPlanes = 1;
+    info.header.biBitCount = bits;
+    info.header.biCompression = BI_RGB;
+    if (bits == 8) {
+        const size_t entries = std::min<size_t>(r.palette.size() / 4, 256);
+        info.header.biClrUsed = static_cast<DWORD>(entries);
+        std::memcpy(info.colours, r.palette.data(), entries * 4);
+    }
+    return info;
+}
+
+HBITMAP dibToBitmap(const Raster& r, WORD bits) {
+    const DibInfo info = dibInfo(r, bits);
+    ScreenDc screen;
+    if (screen.get() == nullptr) return nullptr;
+    return CreateDIBitmap(screen.get(), &info.header, CBM_INIT, r.pixels.data(),
+                          reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS);
+}
+
+Rgb rgbOf(COLORREF c) { return Rgb{GetRValue(c), GetGValue(c), GetBValue(c)}; }
+
+HBITMAP rasterBitmap(const Raster& r, COLORREF background) {
+    switch (r.layout) {
+        case PixelLayout::Bgr24: return dibToBitmap(r, 24);
+        case PixelLayout::Indexed8: return dibToBitmap(r, 8);
+        case PixelLayout::Mono1:
+            return CreateBitmap(static_cast<int>(r.width), static_cast<int>(r.height), 1, 1, r.pixels.data());
+        case PixelLayout::Bgra32: {
+            const std::optional<Raster> blended = blendOnto(r, rgbOf(background));
+            return blended ? dibToBitmap(*blended, 32) : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// The frame made into a bitmap, then copied into a fresh screen-compatible one of the same size.
+HBITMAP gifFrameBitmap(const GifAnimation& gif, size_t frame, COLORREF background) {
+    if (frame >= gif.frames.size()) return nullptr;
+    UniqueBitmap drawn(rasterBitmap(gif.frames[frame].screen, background));
+    if (!drawn) return nullptr;
+    ScreenDc screen;
+    if (screen.get() == nullptr) return nullptr;
+    const int w = static_cast<int>(gif.width), h = static_cast<int>(gif.height);
+    UniqueBitmap copy(CreateCompatibleBitmap(screen.get(), w, h));
+    UniqueMemoryDc from(CreateCompatibleDC(screen.get()));
+    UniqueMemoryDc to(CreateCompatibleDC(screen.get()));
+    if (!copy || !from || !to) return nullptr;
+    {
+        SelectGuard keepFrom(from.get(), drawn.get());
+        SelectGuard keepTo(to.get(), copy.get());
+        if (!keepFrom.ok() || !keepTo.ok() || !BitBlt(to.get(), 0, 0, w, h, from.get(), 0, 0, SRCCOPY))
+            return nullptr;
+    }
+    return copy.release();
+}
+
+// Measurement passes white, where this is exactly PatBlt with WHITENESS; the windows pass the colour
+// they paint behind the picture, so the icon's transparent parts show it.
+HBITMAP iconBitmap(const DecodedPicture& p, COLORREF background) {
+    ScreenDc screen;
+    if (screen.get() == nullptr) return nullptr;
+    UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), p.width, p.height));
+    UniqueMemoryDc dc(CreateCompatibleDC(screen.get()));
+    if (!bitmap || !dc) return nullptr;
+    {
+        SelectGuard keep(dc.get(), bitmap.get());
+        if (!keep.ok()) return nullptr;
+        if (background == RGB(255, 255, 255)) {
+            PatBlt(dc.get(), 0, 0, p.width, p.height, WHITENESS);
+        } else {
+            UniqueBrush brush(CreateSolidBrush(background));
+            RECT all{0, 0, p.width, p.height};
+            if (!brush || !FillRect(dc.get(), &all, brush.get())) return nullptr;
+        }
+        if (!DrawIconEx(dc.get(), 0, 0, p.icon.get(), p.width, p.height, 0, nullptr, DI_NORMAL))
+            return nullptr;
+    }
+    return bitmap.release();
+}
+
+}  // namespace
+
+DecodedPicturePtr decodePicture(ByteView bytes) {
+    const std::optional<PictureKind> kind = detectPictureKind(bytes);
+    if (!kind) return nullptr;
+    try {
+        DecodedPicturePtr picture(new DecodedPicture);
+        picture->kind = *kind;
+        if (!decodeInto(bytes, *kind, *picture)) return nullptr;
+        return picture;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+PictureKind pictureKind(const DecodedPicture& picture) { return picture.kind; }
+int pictureWidth(const DecodedPicture& picture) { return picture.width; }
+int pictureHeight(const DecodedPicture& picture) { return picture.height; }
+HICON pictureIcon(const DecodedPicture& picture) { return picture.icon.get(); }
+
+HBITMAP makeBitmap(const DecodedPicture& picture, COLORREF background) {
+    return makeFrameBitmap(picture, 0, background);
+}
+
+int frameCount(const DecodedPicture& picture) {
+    return picture.kind == PictureKind::Gif ? static_cast<int>(picture.gif.frames.size()) : 1;
+}
+
+int frameDelayMs(const DecodedPicture& picture, int frame) {
+    if (picture.kind != PictureKind::Gif || frame < 0 ||
+        static_cast<size_t>(frame) >= picture.gif.frames.size()) {
+        return 0;
+    }
+    return picture.gif.frames[static_cast<size_t>(frame)].delayMs;
+}
+
+HBITMAP makeFrameBitmap(const DecodedPicture& picture, int frame, COLORREF background) {
+    if (frame < 0) return nullptr;
+    try {
+        switch (picture.kind) {
+            case PictureKind::Gif: return gifFrameBitmap(picture.gif, static_cast<size_t>(frame), background);
+            case PictureKind::Icon:
+            case PictureKind::Cursor: return frame == 0 ? iconBitmap(picture, background) : nullptr;
+            default: return frame == 0 ? rasterBitmap(picture.raster, background) : nullptr;
+        }
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
