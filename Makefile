@@ -7,7 +7,7 @@ WIN := $(BUILD)/win
 DEPS := $(BUILD)/deps
 JOBS ?= $(shell nproc)
 
-.PHONY: all exe run test test-host test-win test-fuzz fuzz bootstrap deps clean assets
+.PHONY: all exe run test test-host test-win test-fuzz fuzz bench bootstrap deps clean assets
 
 all: exe
 
@@ -49,8 +49,17 @@ fuzz: bootstrap
 
 test: test-host test-win test-fuzz
 
+# Decoding speed and memory against libjpeg-turbo, libpng, giflib and stb_image on the same pictures.
+bench:
+	@tools/bootstrap.sh bench
+	tools/make_bench_pictures.sh $(BUILD)/bench/pictures
+	@[ -f $(BUILD)/bench/Makefile ] || cmake -S . -B $(BUILD)/bench -DOEMDIY_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD)/bench --target decode_bench -j $(JOBS)
+	$(BUILD)/bench/bench/decode_bench --pictures=$(BUILD)/bench/pictures --benchmark_repetitions=5 \
+	    --benchmark_report_aggregates_only=true --benchmark_min_time=0.2
+
 assets:
 	tools/make_assets.py
 
 clean:
-	rm -rf $(HOST) $(WIN) $(BUILD)/fuzz
+	rm -rf $(HOST) $(WIN) $(BUILD)/fuzz $(BUILD)/bench

@@ -11,6 +11,14 @@ need_pkgs=(
     fonts-wqy-microhei locales xz-utils dpkg-dev file
 )
 
+# Extra groups on request: `bootstrap.sh bench` adds what `make bench` needs.
+for group in "$@"; do
+    case "$group" in
+        bench) need_pkgs+=(libbenchmark-dev libgif-dev libstb-dev imagemagick) ;;
+        *) echo "bootstrap: unknown group $group" >&2; exit 2 ;;
+    esac
+done
+
 missing=()
 for p in "${need_pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
