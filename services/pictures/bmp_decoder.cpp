@@ -1,5 +1,7 @@
 #include "bmp_decoder.h"
 
+#include <cstring>
+
 #include "byte_reader.h"
 
 namespace {
@@ -82,27 +84,43 @@ std::optional<Raster> decodeBmp(ByteView bytes, DecodeStatus* why) {
     }
     std::optional<Raster> out = allocateRaster(PixelLayout::Bgr24, h.width, h.height, why);
     if (!out) return std::nullopt;
+    // Colours of the indexed depths, looked up once: indices past a shortened table stay black.
+    // Four bytes an entry so that one store writes a pixel (the fourth byte is overwritten by the next).
+    uint8_t colours[256][4] = {};
     const uint8_t* table = bytes.data + kFileHeaderBytes + kInfoHeaderBytes;
+    for (size_t i = 0; i < h.paletteEntries && i < 256; ++i) {
+        colours[i][0] = table[i * 4];
+        colours[i][1] = table[i * 4 + 1];
+        colours[i][2] = table[i * 4 + 2];
+    }
+    // Every pixel but a row's last is written with a 4-byte store; the last one gets exactly 3 bytes, so
+    // nothing lands past the row.
+    const uint32_t wide = h.width - 1;
+    const size_t rowOut = size_t{h.width} * 3;
     for (uint32_t r = 0; r < h.height; ++r) {
         const uint8_t* src = bytes.data + h.dataOffset + size_t{r} * h.rowBytes;
         // Stored rows run bottom-up unless the height was negative.
         uint8_t* dst = out->row(h.topDown ? r : h.height - 1 - r);
-        for (uint32_t x = 0; x < h.width; ++x, dst += 3) {
-            if (h.bitCount >= 24) {
-                const uint8_t* p = src + size_t{x} * (h.bitCount / 8);
-                dst[0] = p[0];
-                dst[1] = p[1];
-                dst[2] = p[2];
-                continue;
-            }
-            const size_t bitPos = size_t{x} * h.bitCount;
-            const unsigned shift = 8 - h.bitCount - bitPos % 8;
-            const size_t index = (src[bitPos / 8] >> shift) & ((1u << h.bitCount) - 1);
-            // A shortened table leaves some indices without a colour: those pixels stay black.
-            if (index < h.paletteEntries) {
-                dst[0] = table[index * 4];
-                dst[1] = table[index * 4 + 1];
-                dst[2] = table[index * 4 + 2];
+        switch (h.bitCount) {
+            case 24:  // already the bitmap's own row
+                std::memcpy(dst, src, rowOut);
+                break;
+            case 32:  // the fourth byte of each pixel is dropped
+                for (uint32_t x = 0; x < wide; ++x, src += 4, dst += 3) std::memcpy(dst, src, 4);
+                std::memcpy(dst, src, 3);
+                break;
+            case 8:
+                for (uint32_t x = 0; x < wide; ++x, dst += 3) std::memcpy(dst, colours[src[x]], 4);
+                std::memcpy(dst, colours[src[wide]], 3);
+                break;
+            default: {  // 1 and 4 bits, the most significant bits of a byte first
+                const unsigned bits = h.bitCount;
+                const unsigned mask = (1u << bits) - 1;
+                for (uint32_t x = 0; x < h.width; ++x, dst += 3) {
+                    const size_t bitPos = size_t{x} * bits;
+                    const unsigned shift = 8 - bits - bitPos % 8;
+                    std::memcpy(dst, colours[(src[bitPos / 8] >> shift) & mask], 3);
+                }
             }
         }
     }

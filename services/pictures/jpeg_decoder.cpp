@@ -83,6 +83,11 @@ bool readHeader(Session& s) {
     s.progress.progress_monitor = watchProgress;
     s.info.progress = &s.progress;
     jpeg_read_header(&s.info, TRUE);
+#ifdef JCS_EXTENSIONS
+    // libjpeg-turbo can write blue, green, red itself, straight into the bitmap's rows: no second pass
+    // over the picture to swap the samples.
+    if (s.info.out_color_space == JCS_RGB) s.info.out_color_space = JCS_EXT_BGR;
+#endif
     jpeg_calc_output_dimensions(&s.info);
     return true;
 }
@@ -114,8 +119,14 @@ bool readPixels(Session& s, Raster& out) {
     const int components = s.info.output_components;
     JSAMPARRAY line = (*s.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&s.info), JPOOL_IMAGE,
                                                    width * static_cast<JDIMENSION>(components), 1);
+    const bool direct = s.info.out_color_space != JCS_RGB && components == 3;  // JCS_EXT_BGR
     while (s.info.output_scanline < s.info.output_height) {
         uint8_t* dst = out.row(s.info.output_scanline);
+        if (direct) {
+            JSAMPROW row = dst;
+            if (jpeg_read_scanlines(&s.info, &row, 1) != 1) return false;
+            continue;
+        }
         if (jpeg_read_scanlines(&s.info, line, 1) != 1) return false;
         const JSAMPLE* src = line[0];
         if (components == 4) {
