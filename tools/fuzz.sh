@@ -15,7 +15,11 @@ build="$top/build/fuzz"
 if [ ! -f "$build/Makefile" ]; then
     CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DOEMDIY_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" -j "$(nproc)" >/dev/null
+if ! cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1; then
+    grep -E "error|Error" "$build/build.log" | head -n 20 >&2
+    echo "fuzz: build failed; see $build/build.log" >&2
+    exit 1
+fi
 
 status=0
 for exe in "$build"/fuzz/fuzz_*; do
