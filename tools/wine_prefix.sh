@@ -24,4 +24,11 @@ if [ ! -f "$prefix/.ready" ]; then
     [ "$arch" = win64 ] && mkdir -p "$prefix/drive_c/windows/syswow64/oobe"
     touch "$prefix/.ready"
 fi
+# Without a window manager (Xvfb) Wine waits 2 s for one to withdraw every window it hides or destroys,
+# so closing a window takes 2 s. Windows that Wine places itself skip the wait and draw their own caption
+# and frame, as Windows does. Applied once to new and existing prefixes alike.
+if [ ! -f "$prefix/.unmanaged" ]; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    touch "$prefix/.unmanaged"
+fi
 echo "$prefix"

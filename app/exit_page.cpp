@@ -1,0 +1,12 @@
+#include "exit_page.h"
+
+#include <cmath>
+
+namespace {
+constexpr double kDivisor = 3.0;
+constexpr double kTolerance = 1e-7;
+}  // namespace
+
+bool exitPageDue(int seconds) {
+    return std::fabs(std::fmod(static_cast<double>(seconds), kDivisor)) <= kTolerance;
+}

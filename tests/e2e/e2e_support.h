@@ -1,0 +1,77 @@
+#pragma once
+// What the end-to-end driver needs to work a running oemdiy.exe from the outside: starting and ending
+// it, finding its windows and controls, real keyboard and mouse input, screen captures, and the picture
+// files it is given to choose.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win32.h"
+
+// One run of oemdiy.exe. The destructor ends a run that is still going (after a failed test).
+class Program {
+public:
+    // urlLog: where the stand-in browser records the exit page of this run.
+    explicit Program(const std::string& urlLog);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    bool started() const { return process_ != nullptr; }
+    DWORD pid() const { return pid_; }
+    // The main window once it is shown with the focus inside; nullptr after the timeout.
+    HWND waitForMainWindow(DWORD timeoutMs = 20000);
+    HWND mainWindow() const { return main_; }
+    DWORD uiThread() const;
+    // The exit code, or STILL_ACTIVE when the program has not ended within the time.
+    DWORD waitForExit(DWORD timeoutMs);
+    bool running() const;
+
+private:
+    HANDLE process_ = nullptr;
+    DWORD pid_ = 0;
+    HWND main_ = nullptr;
+};
+
+std::string windowText(HWND hwnd);
+std::string className(HWND hwnd);
+// Visible top-level windows of the process that match, in Z order.
+std::vector<HWND> topLevelWindows(DWORD pid, const std::function<bool(HWND)>& match = nullptr);
+// Sleeps while answering whatever the program sends to the driver's own windows.
+void pumpingSleep(DWORD ms);
+// Polls until `find` returns a window (or until the timeout), pumping nothing of ours.
+HWND waitFor(const std::function<HWND()>& find, DWORD timeoutMs);
+bool waitUntil(const std::function<bool()>& done, DWORD timeoutMs);
+std::vector<HWND> childWindows(HWND parent);  // all descendants
+RECT rectInParentClient(HWND child);
+RECT screenRect(HWND hwnd);
+// The window with the keyboard focus on the program's UI thread.
+HWND focusOf(DWORD thread);
+
+// Real input through SendInput, as from the keyboard and the mouse, to the foreground window.
+void bringToFront(HWND hwnd);
+void pressKey(WORD vk, bool shift = false, bool ctrl = false, bool alt = false);
+void typeText(const std::string& ascii);
+void clickCentre(HWND hwnd);
+
+// Waits until the local clock shows a second s with s % 3 == residue, early in that second.
+void waitForSecondResidue(int residue);
+
+// Screen captures as 32-bit BGRA, top-down.
+struct Capture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> bgra;
+    COLORREF at(int x, int y) const;
+};
+Capture captureScreen(const RECT& r);
+bool writePng(const Capture& c, const std::string& path);
+
+// How much an icon drawn on the capture's own background differs from the capture (sum of channel
+// differences); the smallest one is the icon on show.
+uint64_t iconDistance(const Capture& shown, HICON icon);
+
+// Picture files: a 24-bit BMP of one colour, a JPEG whose left half and right half differ.
+std::vector<uint8_t> makeBmp(int width, int height, COLORREF colour);
+bool writeTwoColourJpeg(const std::string& path, int width, int height, COLORREF left, COLORREF right);

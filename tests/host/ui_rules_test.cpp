@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "file_dialog_rules.h"
+#include "main_form.h"
+#include "message_box_rules.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+TEST(MessageBoxRules, AddsTaskModalUnlessSystemModal) {
+    struct Case { uint32_t flags, want; };
+    const Case cases[] = {
+        {0x40, 0x2040},           // every box of the program: information icon, OK, task-modal
+        {0x30, 0x2030},
+        {0, 0x2000},
+        {0x1040, 0x1040},         // system-modal stays as asked
+        {0x2040, 0x2040},         // already task-modal
+        {0x3000, 0x3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        EXPECT_EQ(messageBoxStyle(c.flags), c.want);
+    }
+    EXPECT_STREQ(kDefaultMessageCaption, "信息：");
+}
+
+TEST(MessageBoxRules, MapsWindowsAnswersToResultCodes) {
+    struct Case { int answer, want; };
+    // IDOK 1, IDCANCEL 2, IDABORT 3, IDRETRY 4, IDIGNORE 5, IDYES 6, IDNO 7; 0 is MessageBoxA failing.
+    const Case cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {7, 6},
+                          {0, 0}, {8, 0}, {10, 0}, {11, 0}, {-1, 0}, {32000, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        EXPECT_EQ(messageBoxResult(c.answer), c.want);
+    }
+}
+
+TEST(FileDialogRules, BuildsTheFilterList) {
+    struct Case { const char* label; std::string filter, want; };
+    const Case cases[] = {
+        {"logo filter", "OEM LOGO位图(*.BMP)|*.bmp", "OEM LOGO位图(*.BMP)\0*.bmp\0\0"s},
+        {"background filter", "登录背景图片（*.jpg）|*.jpg", "登录背景图片（*.jpg）\0*.jpg\0\0"s},
+        {"already closed", "A|*.a||", "A\0*.a\0\0"s},
+        {"trailing blanks trimmed before closing", "A|*.a  \t\r\n", "A\0*.a\0\0"s},
+        {"closed, then blanks", "A|*.a|| ", "A\0*.a\0\0"s},
+        {"two pairs", "A|*.a|B|*.b", "A\0*.a\0B\0*.b\0\0"s},
+        {"leading blanks stay", "  A|*.a", "  A\0*.a\0\0"s},
+        {"empty", "", ""},
+        {"only white space", " \t ", ""},
+        {"single bar", "|", "\0\0\0"s},
+        // "億" is 0x83 0x7C in code page 936: its second byte is a bar and must survive.
+        {"bar as a trail byte", "億|*.x", "億\0*.x\0\0"s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(filterList(c.filter), c.want);
+    }
+}
+
+TEST(FileDialogRules, BuildsTheFlagsFromTheSettings) {
+    constexpr uint32_t always = 0x4 | 0x80000 | 0x800000 | 0x20;  // hide read-only, explorer, sizing, hook
+    FileDialogSettings defaults;
+    // 通用对话框1 as created: hide read-only, overwrite prompt, path and file must exist, explorer,
+    // sizing, hook.
+    EXPECT_EQ(openDialogFlags(defaults), 0x4u | 0x2 | 0x800 | 0x1000 | 0x80000 | 0x800000 | 0x20);
+
+    struct Case { const char* label; bool FileDialogSettings::*setting; bool value; uint32_t want; };
+    const Case cases[] = {
+        {"create prompt", &FileDialogSettings::createPrompt, true, 0x2000},
+        {"file must exist", &FileDialogSettings::fileMustExist, true, 0x1000},
+        {"overwrite prompt", &FileDialogSettings::overwritePrompt, true, 0x2},
+        {"path must exist", &FileDialogSettings::pathMustExist, true, 0x800},
+        {"keep current directory", &FileDialogSettings::keepCurrentDirectory, true, 0x8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FileDialogSettings none;
+        none.fileMustExist = none.overwritePrompt = none.pathMustExist = false;
+        EXPECT_EQ(openDialogFlags(none), always);
+        none.*c.setting = c.value;
+        EXPECT_EQ(openDialogFlags(none), always | c.want);
+    }
+}
+
+TEST(FileDialogRules, FilterIndexAndInitialFileName) {
+    FileDialogSettings s;
+    EXPECT_EQ(filterIndex(s, true), 1u);
+    EXPECT_EQ(filterIndex(s, false), 0u);
+    s.initialFilter = 2;
+    EXPECT_EQ(filterIndex(s, true), 3u);
+
+    EXPECT_EQ(initialFileName(""), "");
+    const std::string fits(259, 'a');
+    EXPECT_EQ(initialFileName(fits), fits);
+    EXPECT_EQ(initialFileName(fits + "b"), fits);
+    // A double-byte character across the 259th byte is left out whole, never cut in two.
+    const std::string across = std::string(258, 'a') + "图" + "x";
+    EXPECT_EQ(initialFileName(across), std::string(258, 'a'));
+    const std::string inside = std::string(257, 'a') + "图" + "x";
+    EXPECT_EQ(initialFileName(inside), std::string(257, 'a') + "图");
+}
+
+TEST(MainForm, FocusOrderIsTheReverseOfTheControlOrder) {
+    const std::vector<ControlId> want = {
+        ControlId::编辑框1, ControlId::编辑框2, ControlId::编辑框3, ControlId::编辑框4, ControlId::编辑框5,
+        ControlId::按钮7,   ControlId::按钮6,   ControlId::按钮5,   ControlId::编辑框7, ControlId::按钮2,
+        ControlId::按钮3,   ControlId::按钮1,   ControlId::编辑框6, ControlId::组合框1,
+    };
+    EXPECT_EQ(focusOrder(), want);
+}
+
+TEST(MainForm, TabWrapsAroundBothWays) {
+    const std::vector<ControlId> order = focusOrder();
+    struct Case { const char* label; ControlId from; bool forward; ControlId want; };
+    const Case cases[] = {
+        {"first to second", ControlId::编辑框1, true, ControlId::编辑框2},
+        {"last wraps to first", ControlId::组合框1, true, ControlId::编辑框1},
+        {"first wraps back to last", ControlId::编辑框1, false, ControlId::组合框1},
+        {"back one", ControlId::按钮6, false, ControlId::按钮7},
+        {"from a label starts at the first", ControlId::标签1, true, ControlId::编辑框1},
+        {"backwards from nothing takes the last", ControlId::Window, false, ControlId::组合框1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(nextInFocusOrder(order, c.from, c.forward), c.want);
+    }
+    // Controls that cannot take the focus now are left out by the caller: the walk skips over them.
+    const std::vector<ControlId> narrowed = {ControlId::编辑框1, ControlId::按钮7};
+    EXPECT_EQ(nextInFocusOrder(narrowed, ControlId::按钮7, true), ControlId::编辑框1);
+    EXPECT_EQ(nextInFocusOrder({}, ControlId::编辑框1, true), ControlId::Window);
+    // Fourteen Tabs from 编辑框1 come back to it.
+    ControlId at = ControlId::编辑框1;
+    for (size_t i = 0; i < order.size(); ++i) at = nextInFocusOrder(order, at, true);
+    EXPECT_EQ(at, ControlId::编辑框1);
+}
+
+TEST(MainForm, CentresByIntegerDivision) {
+    EXPECT_EQ(centredOrigin(1280, 550), 365);
+    EXPECT_EQ(centredOrigin(800, 291), 254);  // 254.5 rounds down
+    EXPECT_EQ(centredOrigin(1024, 291), 366);
+    EXPECT_EQ(centredOrigin(291, 291), 0);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#pragma once
+// Helpers for the window tests: pumping this thread's messages, painting a window into a bitmap of our
+// own, and small BMP files.
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "win32.h"
+
+inline void pumpFor(DWORD ms) {
+    const DWORD start = GetTickCount();
+    do {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) continue;  // a frame's quit belongs to a loop we do not run here
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(5);
+    } while (GetTickCount() - start < ms);
+}
+
+// Paints a window's client area into a bitmap of our own, whatever is on the screen.
+struct Painted {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB, top-down
+    COLORREF at(int x, int y) const {
+        const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+};
+
+inline Painted paintClient(HWND hwnd) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    Painted p;
+    p.width = r.right;
+    p.height = r.bottom;
+    p.pixels.resize(static_cast<size_t>(p.width) * p.height);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = p.width;
+    bi.bmiHeader.biHeight = -p.height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, dib);
+    SendMessageA(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    GdiFlush();
+    memcpy(p.pixels.data(), bits, p.pixels.size() * 4);
+    SelectObject(dc, old);
+    DeleteObject(dib);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return p;
+}
+
+// A 24-bit BMP whose pixels come from `colour(x, y)`.
+inline std::vector<uint8_t> bmp(int width, int height, const std::function<COLORREF(int, int)>& colour) {
+    const int stride = (width * 3 + 3) & ~3;
+    std::vector<uint8_t> b(54 + static_cast<size_t>(stride) * height, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = (v >> (8 * i)) & 0xFF;
+    };
+    b[0] = 'B', b[1] = 'M';
+    put32(2, static_cast<uint32_t>(b.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, static_cast<uint32_t>(height));
+    b[26] = 1;
+    b[28] = 24;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &b[54 + static_cast<size_t>(height - 1 - y) * stride + x * 3];
+            const COLORREF c = colour(x, y);
+            p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
+        }
+    }
+    return b;
+}
+

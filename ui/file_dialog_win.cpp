@@ -1,0 +1,83 @@
+#include "file_dialog_win.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "win32.h"
+
+#include <commdlg.h>
+
+static_assert(kOfnOverwritePrompt == OFN_OVERWRITEPROMPT && kOfnHideReadOnly == OFN_HIDEREADONLY &&
+                  kOfnNoChangeDir == OFN_NOCHANGEDIR && kOfnEnableHook == OFN_ENABLEHOOK &&
+                  kOfnPathMustExist == OFN_PATHMUSTEXIST && kOfnFileMustExist == OFN_FILEMUSTEXIST &&
+                  kOfnCreatePrompt == OFN_CREATEPROMPT && kOfnExplorer == OFN_EXPLORER &&
+                  kOfnEnableSizing == OFN_ENABLESIZING,
+              "open-dialog flag values");
+static_assert(kFileBufferChars == MAX_PATH, "the file buffer holds one Windows path");
+
+namespace {
+
+// The hook asks for nothing but a better place: Windows puts the dialog at the owner's top-left corner,
+// half off a small window like ours; centred over the owner (and kept on its monitor) it reads as its child.
+UINT_PTR CALLBACK openDialogHook(HWND child, UINT msg, WPARAM, LPARAM lp) {
+    if (msg != WM_NOTIFY || reinterpret_cast<const NMHDR*>(lp)->code != CDN_INITDONE) return 0;
+    HWND dialog = GetParent(child);
+    HWND owner = dialog ? GetWindow(dialog, GW_OWNER) : nullptr;
+    RECT d, o;
+    if (!owner || !GetWindowRect(dialog, &d) || !GetWindowRect(owner, &o)) return 0;
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    if (!GetMonitorInfoA(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &mi)) return 0;
+    const int w = d.right - d.left, h = d.bottom - d.top;
+    int x = o.left + ((o.right - o.left) - w) / 2;
+    int y = o.top + ((o.bottom - o.top) - h) / 2;
+    x = std::max<int>(mi.rcWork.left, std::min<int>(x, mi.rcWork.right - w));
+    y = std::max<int>(mi.rcWork.top, std::min<int>(y, mi.rcWork.bottom - h));
+    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+}
+
+// The window that is active now, raised to its top-level window and then to that window's last active
+// pop-up: a dialog opened from a button belongs to the form the user is looking at.
+HWND dialogOwner() {
+    HWND owner = GetActiveWindow();
+    if (owner) owner = GetAncestor(owner, GA_ROOT);
+    if (owner) owner = GetLastActivePopup(owner);
+    return owner;
+}
+
+}  // namespace
+
+bool WinFileDialog::showOpenDialog() {
+    const std::string filters = filterList(settings_.filter);
+    char file[kFileBufferChars] = {};
+    char fileTitle[kFileTitleBufferChars] = {};
+    const std::string initial = initialFileName(settings_.fileName);
+    std::memcpy(file, initial.data(), initial.size());
+
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = dialogOwner();
+    ofn.lpstrFilter = filters.empty() ? nullptr : filters.c_str();
+    ofn.nFilterIndex = filterIndex(settings_, !filters.empty());
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrFileTitle = fileTitle;
+    ofn.nMaxFileTitle = sizeof fileTitle;
+    ofn.lpstrInitialDir = settings_.initialDirectory.empty() ? nullptr : settings_.initialDirectory.c_str();
+    ofn.lpstrTitle = settings_.title.empty() ? nullptr : settings_.title.c_str();
+    ofn.lpstrDefExt = settings_.defaultExtension.empty() ? nullptr : settings_.defaultExtension.c_str();
+    ofn.Flags = openDialogFlags(settings_);
+    ofn.lpfnHook = openDialogHook;
+
+    HWND focus = GetFocus();
+    if (ofn.hwndOwner) EnableWindow(ofn.hwndOwner, FALSE);
+    const BOOL chosen = GetOpenFileNameA(&ofn);
+    if (ofn.hwndOwner) EnableWindow(ofn.hwndOwner, TRUE);
+    if (focus && IsWindow(focus)) SetFocus(focus);
+
+    if (!chosen) return false;
+    file[sizeof file - 1] = '\0';
+    settings_.fileName = file;
+    return true;
+}
