@@ -110,9 +110,9 @@ def icon():
 def main():
     os.makedirs(os.path.join(TOP, "assets", "logos"), exist_ok=True)
     os.makedirs(os.path.join(TOP, "assets", "icon"), exist_ok=True)
-    for i, spec in enumerate(LOGOS):
+    for i, row in enumerate(LOGOS):
         with open(os.path.join(TOP, "assets", "logos", f"logo_{i:02d}.bmp"), "wb") as f:
-            f.write(logo(*spec))
+            f.write(logo(*row))
     with open(os.path.join(TOP, "assets", "icon", "oemdiy.ico"), "wb") as f:
         f.write(icon())
     return 0
