@@ -103,13 +103,6 @@ void writeDefault(const std::string& command) {
     }
 }
 
-std::string backslashes(std::string path) {
-    for (char& c : path) {
-        if (c == '/') c = '\\';
-    }
-    return path;
-}
-
 void clearOemState() {
     deleteTree(HKEY_LOCAL_MACHINE, kOemKey);
     deleteTree(HKEY_LOCAL_MACHINE, kBackgroundKey);
@@ -170,18 +163,6 @@ std::vector<std::string> pagesAfterExit(const std::string& log, bool expectOne) 
 // ---------------------------------------------------------------------------------------------------------
 // Controls and boxes.
 
-std::map<ControlId, HWND> controlsOf(HWND main) {
-    std::map<ControlId, HWND> found;
-    for (HWND h : childWindows(main)) {
-        const int id = GetDlgCtrlID(h);
-        HWND parent = GetParent(h);
-        // The combo box's own field and list are children too; only the form's controls count.
-        if (parent != main && GetDlgCtrlID(parent) >= 101 && className(parent) == "ComboBox") continue;
-        if (id >= 101 && id <= 126) found[static_cast<ControlId>(id)] = h;
-    }
-    return found;
-}
-
 ControlId controlOf(HWND focus, const std::map<ControlId, HWND>& controls) {
     for (HWND h = focus; h; h = GetParent(h)) {
         for (const auto& c : controls) {
@@ -199,131 +180,6 @@ std::string comboEntry(HWND combo, int index) {
     char text[512] = {};
     WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
     return text;
-}
-
-bool isMessageBox(HWND h) {
-    if (className(h) != "#32770") return false;
-    for (HWND c : childWindows(h)) {
-        if (className(c) == "Edit" || className(c) == "ComboBox" || className(c) == "SysListView32") return false;
-    }
-    return true;
-}
-
-struct SeenBox {
-    std::string text, caption;
-    std::vector<std::string> buttons;
-    HWND owner = nullptr;
-    bool mainEnabled = true;
-    bool informationIcon = false;
-};
-
-// Waits for the program's message box, reads it, answers OK with the keyboard and waits until it has gone.
-SeenBox answerMessageBox(Program& program) {
-    SeenBox seen;
-    HWND box = waitFor(
-        [&]() -> HWND {
-            const auto boxes = topLevelWindows(program.pid(), isMessageBox);
-            return boxes.empty() ? nullptr : boxes.front();
-        },
-        10000);
-    if (box == nullptr) {
-        ADD_FAILURE() << "no message box appeared";
-        return seen;
-    }
-    pumpingSleep(300);  // let it finish painting before its icon is looked at
-    seen.caption = windowText(box);
-    seen.owner = GetWindow(box, GW_OWNER);
-    seen.mainEnabled = IsWindowEnabled(program.mainWindow()) != FALSE;
-    for (HWND c : childWindows(box)) {
-        if (!IsWindowVisible(c)) continue;
-        const std::string cls = className(c);
-        const LONG style = GetWindowLongA(c, GWL_STYLE);
-        if (cls == "Button") seen.buttons.push_back(windowText(c));
-        if (cls == "Static" && (style & SS_TYPEMASK) == SS_ICON) {
-            const Capture icon = captureScreen(screenRect(c));
-            const uint64_t information = iconDistance(icon, LoadIconA(nullptr, IDI_ASTERISK));
-            seen.informationIcon = true;
-            for (LPCSTR other : {IDI_HAND, IDI_EXCLAMATION, IDI_QUESTION}) {
-                if (iconDistance(icon, LoadIconA(nullptr, other)) <= information) seen.informationIcon = false;
-            }
-        } else if (cls == "Static" && !windowText(c).empty()) {
-            seen.text = windowText(c);
-        }
-    }
-    bringToFront(box);
-    pressKey(VK_RETURN);
-    if (!waitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000)) ADD_FAILURE() << "the box stayed";
-    return seen;
-}
-
-void expectInformationBox(Program& program, const std::string& text, const std::string& caption) {
-    SCOPED_TRACE(text);
-    const SeenBox box = answerMessageBox(program);
-    EXPECT_EQ(box.text, text);
-    EXPECT_EQ(box.caption, caption);
-    EXPECT_EQ(box.buttons.size(), 1u) << "a single OK button";
-    EXPECT_EQ(box.owner, nullptr) << "boxes have no owner";
-    EXPECT_FALSE(box.mainEnabled) << "task-modal: the form is disabled while the box is up";
-    EXPECT_TRUE(box.informationIcon) << "the information icon";
-    EXPECT_TRUE(waitUntil([&] { return IsWindowEnabled(program.mainWindow()) != FALSE; }, 3000));
-}
-
-HWND openDialogField(HWND dialog) {
-    for (HWND c : childWindows(dialog)) {
-        const int id = GetDlgCtrlID(c);
-        // edt1 in Wine's Explorer-style template, cmb13 (whose edit is the field) in Windows' own.
-        if (id == 0x480 && className(c) == "Edit") return c;
-        if (id == 0x47C && className(c) == "Edit") return c;
-        if (id == 0x47C && className(c) == "ComboBox") return GetWindow(c, GW_CHILD);
-    }
-    return nullptr;
-}
-
-HWND waitForOpenDialog(Program& program) {
-    return waitFor(
-        [&]() -> HWND {
-            for (HWND h : topLevelWindows(program.pid(), [](HWND w) { return className(w) == "#32770"; })) {
-                if (openDialogField(h)) return h;
-            }
-            return nullptr;
-        },
-        10000);
-}
-
-struct SeenDialog {
-    HWND owner = nullptr;
-    bool mainEnabled = true;
-    std::string initialName;
-};
-
-// Answers the open-file dialog: types `path` into its file-name field and presses Enter, presses Enter
-// alone for kOpenAtOnce, or cancels with Esc when `path` is empty.
-const std::string kOpenAtOnce = "<open at once>";
-SeenDialog answerOpenDialog(Program& program, const std::string& path) {
-    SeenDialog seen;
-    HWND dialog = waitForOpenDialog(program);
-    if (dialog == nullptr) {
-        ADD_FAILURE() << "no open-file dialog appeared";
-        return seen;
-    }
-    pumpingSleep(300);
-    HWND field = openDialogField(dialog);
-    seen.owner = GetWindow(dialog, GW_OWNER);
-    seen.mainEnabled = IsWindowEnabled(program.mainWindow()) != FALSE;
-    seen.initialName = windowText(field);
-    bringToFront(dialog);
-    if (path.empty()) {
-        pressKey(VK_ESCAPE);
-    } else if (path == kOpenAtOnce) {
-        pressKey(VK_RETURN);
-    } else {
-        if (focusOf(program.uiThread()) != field) clickCentre(field);
-        SendMessageA(field, EM_SETSEL, 0, -1);
-        typeText(path);
-        pressKey(VK_RETURN);
-    }
-    if (!waitUntil([&] { return !IsWindow(dialog); }, 8000)) ADD_FAILURE() << "the dialog stayed open";
-    return seen;
 }
 
 std::string registryText(const std::string& name) {
@@ -347,7 +203,6 @@ std::vector<uint8_t> presetLogo(int index) {
     return fileBytes(backslashes(OEMDIY_LOGO_ASSETS) + name);
 }
 
-bool isPreview(HWND h) { return windowText(h).empty() && (GetWindowLongA(h, GWL_STYLE) & WS_POPUP); }
 
 // ---------------------------------------------------------------------------------------------------------
 

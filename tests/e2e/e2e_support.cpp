@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
 
@@ -187,12 +188,16 @@ void pressKey(WORD vk, bool shift, bool ctrl, bool alt) {
     send(in);
 }
 
-void typeText(const std::string& ascii) {
+void typeText(const std::string& text) {
+    // The driver's strings are in the ANSI code page (936): two-byte characters go as one UTF-16 unit.
+    std::wstring wide(text.size(), L'\0');
+    wide.resize(static_cast<size_t>(
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], static_cast<int>(wide.size()))));
     std::vector<INPUT> in;
-    for (char ch : ascii) {
+    for (wchar_t ch : wide) {
         INPUT down{};
         down.type = INPUT_KEYBOARD;
-        down.ki.wScan = static_cast<unsigned char>(ch);
+        down.ki.wScan = static_cast<WORD>(ch);
         down.ki.dwFlags = KEYEVENTF_UNICODE;
         INPUT up = down;
         up.ki.dwFlags |= KEYEVENTF_KEYUP;
@@ -368,3 +373,133 @@ bool writeTwoColourJpeg(const std::string& path, int width, int height, COLORREF
     fclose(f);
     return true;
 }
+
+std::string backslashes(std::string path) {
+    for (char& c : path) {
+        if (c == '/') c = '\\';
+    }
+    return path;
+}
+
+std::map<ControlId, HWND> controlsOf(HWND main) {
+    std::map<ControlId, HWND> found;
+    for (HWND h : childWindows(main)) {
+        const int id = GetDlgCtrlID(h);
+        HWND parent = GetParent(h);
+        // The combo box's own field and list are children too; only the form's controls count.
+        if (parent != main && GetDlgCtrlID(parent) >= 101 && className(parent) == "ComboBox") continue;
+        if (id >= 101 && id <= 126) found[static_cast<ControlId>(id)] = h;
+    }
+    return found;
+}
+
+bool isMessageBox(HWND h) {
+    if (className(h) != "#32770") return false;
+    for (HWND c : childWindows(h)) {
+        if (className(c) == "Edit" || className(c) == "ComboBox" || className(c) == "SysListView32") return false;
+    }
+    return true;
+}
+
+SeenBox answerMessageBox(Program& program) {
+    SeenBox seen;
+    HWND box = waitFor(
+        [&]() -> HWND {
+            const auto boxes = topLevelWindows(program.pid(), isMessageBox);
+            return boxes.empty() ? nullptr : boxes.front();
+        },
+        10000);
+    if (box == nullptr) {
+        ADD_FAILURE() << "no message box appeared";
+        return seen;
+    }
+    pumpingSleep(300);  // let it finish painting before its icon is looked at
+    seen.caption = windowText(box);
+    seen.owner = GetWindow(box, GW_OWNER);
+    seen.mainEnabled = IsWindowEnabled(program.mainWindow()) != FALSE;
+    for (HWND c : childWindows(box)) {
+        if (!IsWindowVisible(c)) continue;
+        const std::string cls = className(c);
+        const LONG style = GetWindowLongA(c, GWL_STYLE);
+        if (cls == "Button") seen.buttons.push_back(windowText(c));
+        if (cls == "Static" && (style & SS_TYPEMASK) == SS_ICON) {
+            const Capture icon = captureScreen(screenRect(c));
+            const uint64_t information = iconDistance(icon, LoadIconA(nullptr, IDI_ASTERISK));
+            seen.informationIcon = true;
+            for (LPCSTR other : {IDI_HAND, IDI_EXCLAMATION, IDI_QUESTION}) {
+                if (iconDistance(icon, LoadIconA(nullptr, other)) <= information) seen.informationIcon = false;
+            }
+        } else if (cls == "Static" && !windowText(c).empty()) {
+            seen.text = windowText(c);
+        }
+    }
+    bringToFront(box);
+    pressKey(VK_RETURN);
+    if (!waitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000)) ADD_FAILURE() << "the box stayed";
+    return seen;
+}
+
+void expectInformationBox(Program& program, const std::string& text, const std::string& caption) {
+    SCOPED_TRACE(text);
+    const SeenBox box = answerMessageBox(program);
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.caption, caption);
+    EXPECT_EQ(box.buttons.size(), 1u) << "a single OK button";
+    EXPECT_EQ(box.owner, nullptr) << "boxes have no owner";
+    EXPECT_FALSE(box.mainEnabled) << "task-modal: the form is disabled while the box is up";
+    EXPECT_TRUE(box.informationIcon) << "the information icon";
+    EXPECT_TRUE(waitUntil([&] { return IsWindowEnabled(program.mainWindow()) != FALSE; }, 3000));
+}
+
+HWND openDialogField(HWND dialog) {
+    for (HWND c : childWindows(dialog)) {
+        const int id = GetDlgCtrlID(c);
+        // edt1 in Wine's Explorer-style template, cmb13 (whose edit is the field) in Windows' own.
+        if (id == 0x480 && className(c) == "Edit") return c;
+        if (id == 0x47C && className(c) == "Edit") return c;
+        if (id == 0x47C && className(c) == "ComboBox") return GetWindow(c, GW_CHILD);
+    }
+    return nullptr;
+}
+
+HWND waitForOpenDialog(Program& program) {
+    return waitFor(
+        [&]() -> HWND {
+            for (HWND h : topLevelWindows(program.pid(), [](HWND w) { return className(w) == "#32770"; })) {
+                if (openDialogField(h)) return h;
+            }
+            return nullptr;
+        },
+        10000);
+}
+
+const std::string kOpenAtOnce = "<open at once>";
+
+SeenDialog answerOpenDialog(Program& program, const std::string& path) {
+    SeenDialog seen;
+    HWND dialog = waitForOpenDialog(program);
+    if (dialog == nullptr) {
+        ADD_FAILURE() << "no open-file dialog appeared";
+        return seen;
+    }
+    pumpingSleep(300);
+    HWND field = openDialogField(dialog);
+    seen.owner = GetWindow(dialog, GW_OWNER);
+    seen.mainEnabled = IsWindowEnabled(program.mainWindow()) != FALSE;
+    seen.initialName = windowText(field);
+    bringToFront(dialog);
+    if (path.empty()) {
+        pressKey(VK_ESCAPE);
+    } else if (path == kOpenAtOnce) {
+        pressKey(VK_RETURN);
+    } else {
+        if (focusOf(program.uiThread()) != field) clickCentre(field);
+        SendMessageA(field, EM_SETSEL, 0, -1);
+        typeText(path);
+        pressKey(VK_RETURN);
+    }
+    if (!waitUntil([&] { return !IsWindow(dialog); }, 8000)) ADD_FAILURE() << "the dialog stayed open";
+    return seen;
+}
+
+bool isPreview(HWND h) { return windowText(h).empty() && (GetWindowLongA(h, GWL_STYLE) & WS_POPUP); }

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "control_id.h"
 #include "win32.h"
 
 // One run of oemdiy.exe. The destructor ends a run that is still going (after a failed test).
@@ -53,7 +55,7 @@ HWND focusOf(DWORD thread);
 // Real input through SendInput, as from the keyboard and the mouse, to the foreground window.
 void bringToFront(HWND hwnd);
 void pressKey(WORD vk, bool shift = false, bool ctrl = false, bool alt = false);
-void typeText(const std::string& ascii);
+void typeText(const std::string& text);  // ANSI code page text, typed as Unicode characters
 void clickCentre(HWND hwnd);
 
 // Waits until the local clock shows a second s with s % 3 == residue, early in that second.
@@ -75,3 +77,37 @@ uint64_t iconDistance(const Capture& shown, HICON icon);
 // Picture files: a 24-bit BMP of one colour, a JPEG whose left half and right half differ.
 std::vector<uint8_t> makeBmp(int width, int height, COLORREF colour);
 bool writeTwoColourJpeg(const std::string& path, int width, int height, COLORREF left, COLORREF right);
+
+std::string backslashes(std::string path);
+
+// The form's own controls by name, found among the main window's descendants.
+std::map<ControlId, HWND> controlsOf(HWND main);
+
+// A message box: a dialog with no field or list of its own (unlike the open-file dialog).
+bool isMessageBox(HWND h);
+struct SeenBox {
+    std::string text, caption;
+    std::vector<std::string> buttons;
+    HWND owner = nullptr;
+    bool mainEnabled = true;
+    bool informationIcon = false;
+};
+// Waits for the program's message box, reads it, answers OK with the keyboard and waits until it has gone.
+SeenBox answerMessageBox(Program& program);
+void expectInformationBox(Program& program, const std::string& text, const std::string& caption);
+
+// The open-file dialog's file-name field, or nullptr when `dialog` is not the open-file dialog.
+HWND openDialogField(HWND dialog);
+HWND waitForOpenDialog(Program& program);
+struct SeenDialog {
+    HWND owner = nullptr;
+    bool mainEnabled = true;
+    std::string initialName;
+};
+// Answers the open-file dialog: types `path` into its file-name field and presses Enter, presses Enter
+// alone for kOpenAtOnce, or cancels with Esc when `path` is empty.
+extern const std::string kOpenAtOnce;
+SeenDialog answerOpenDialog(Program& program, const std::string& path);
+
+// The preview: the program's one popup window without a caption.
+bool isPreview(HWND h);
