@@ -309,7 +309,7 @@ int main(int argc, char** argv) {
         const double budget = 2.0 * p.pixelBytes + p.bytes.size();
         const bool memoryMet = p.peak <= budget;
         missed += !met + !memoryMet;
-        std::printf("%-28s %10.1f %-14s %8.2f %9.2f %10.2f %8.2f  %s %s%s\n", p.name.c_str(), ours / 1000.0,  // reported in microseconds
+        std::printf("%-28s %10.3f %-14s %8.2f %9.2f %10.2f %8.2f  %s %s%s\n", p.name.c_str(), ours / 1000.0,  // reported in microseconds
                     best.empty() ? "-" : best.c_str(), ratio, ours / floor, p.peak / 1048576.0,
                     budget / 1048576.0, goal.c_str(), met ? "met" : "MISSED",
                     memoryMet ? "" : ", memory MISSED");
