@@ -1,5 +1,7 @@
 #include "e2e_support.h"
 
+#include "wine_test_support.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -243,26 +245,11 @@ Capture captureScreen(const RECT& r) {
     Capture c;
     c.width = r.right - r.left;
     c.height = r.bottom - r.top;
-    if (c.width <= 0 || c.height <= 0) return c;
-    c.bgra.resize(static_cast<size_t>(c.width) * c.height * 4);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = c.width;
-    bi.bmiHeader.biHeight = -c.height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, dib);
-    BitBlt(memory, 0, 0, c.width, c.height, screen, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    memcpy(c.bgra.data(), bits, c.bgra.size());
-    SelectObject(memory, old);
-    DeleteObject(dib);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    c.bgra = drawnPixels(c.width, c.height, [&](HDC memory) {
+        HDC screen = GetDC(nullptr);
+        BitBlt(memory, 0, 0, c.width, c.height, screen, r.left, r.top, SRCCOPY);
+        ReleaseDC(nullptr, screen);
+    });
     return c;
 }
 
@@ -283,29 +270,14 @@ bool writePng(const Capture& c, const std::string& path) {
 
 uint64_t iconDistance(const Capture& shown, HICON icon) {
     Capture drawn = shown;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = shown.width;
-    bi.bmiHeader.biHeight = -shown.height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, dib);
-    // The box's own background under the icon: its top-left pixel, where no icon draws.
-    HBRUSH back = CreateSolidBrush(shown.at(0, 0));
-    RECT all = {0, 0, shown.width, shown.height};
-    FillRect(memory, &all, back);
-    DeleteObject(back);
-    DrawIconEx(memory, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
-    GdiFlush();
-    memcpy(drawn.bgra.data(), bits, drawn.bgra.size());
-    SelectObject(memory, old);
-    DeleteObject(dib);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    drawn.bgra = drawnPixels(shown.width, shown.height, [&](HDC memory) {
+        // The box's own background under the icon: its top-left pixel, where no icon draws.
+        HBRUSH back = CreateSolidBrush(shown.at(0, 0));
+        RECT all = {0, 0, shown.width, shown.height};
+        FillRect(memory, &all, back);
+        DeleteObject(back);
+        DrawIconEx(memory, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+    });
     uint64_t distance = 0;
     for (size_t i = 0; i < drawn.bgra.size(); ++i) {
         if (i % 4 == 3) continue;

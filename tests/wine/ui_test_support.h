@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "win32.h"
+#include "wine_test_support.h"
 
 inline void pumpFor(DWORD ms) {
     const DWORD start = GetTickCount();
@@ -37,25 +38,11 @@ inline Painted paintClient(HWND hwnd) {
     Painted p;
     p.width = r.right;
     p.height = r.bottom;
-    p.pixels.resize(static_cast<size_t>(p.width) * p.height);
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = p.width;
-    bi.bmiHeader.biHeight = -p.height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, dib);
-    SendMessageA(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    GdiFlush();
-    memcpy(p.pixels.data(), bits, p.pixels.size() * 4);
-    SelectObject(dc, old);
-    DeleteObject(dib);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
+    const std::vector<uint8_t> bytes = drawnPixels(p.width, p.height, [hwnd](HDC dc) {
+        SendMessageA(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    });
+    p.pixels.resize(bytes.size() / 4);
+    memcpy(p.pixels.data(), bytes.data(), bytes.size());
     return p;
 }
 

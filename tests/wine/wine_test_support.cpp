@@ -1,6 +1,7 @@
 #include "wine_test_support.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "registry_writer_win.h"
 
@@ -101,6 +102,33 @@ void removeTree(const std::string& path) {
         FindClose(h);
     }
     RemoveDirectoryA(path.c_str());
+}
+
+std::vector<uint8_t> drawnPixels(int width, int height, const std::function<void(HDC)>& draw) {
+    std::vector<uint8_t> pixels;
+    if (width <= 0 || height <= 0) return pixels;
+    pixels.resize(static_cast<size_t>(width) * height * 4);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (dib != nullptr) {
+        HGDIOBJ old = SelectObject(memory, dib);
+        draw(memory);
+        GdiFlush();
+        memcpy(pixels.data(), bits, pixels.size());
+        SelectObject(memory, old);
+        DeleteObject(dib);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
 }
 
 std::string scratchFolder(const std::string& name) {

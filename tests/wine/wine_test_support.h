@@ -2,6 +2,8 @@
 // Helpers for tests that run under Wine: reading back the registry, reaching the prefix's folders from
 // the outside, and plain file chores.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,9 @@ bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);
 void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 void removeTree(const std::string& path);  // files and folders, recursively; missing is fine
+
+// What `draw` paints into a width x height memory DC, as top-down 32-bit blue-green-red-x pixels.
+std::vector<uint8_t> drawnPixels(int width, int height, const std::function<void(HDC)>& draw);
 
 // A fresh, empty folder under the Windows temp folder for one test.
 std::string scratchFolder(const std::string& name);
