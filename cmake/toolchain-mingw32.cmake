@@ -19,5 +19,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Test binaries run under Wine; the wrapper picks the prefix (32- or 64-bit) from OEMDIY_WINEARCH.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine_run.sh)
 
-# Static archives only: the program is one file with no DLL beside it.
+# Static archives only: the program is one file with no DLL beside it. An import library also ends in .a
+# (libz.dll.a), so zlib is asked for its static archive by name.
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+set(ZLIB_USE_STATIC_LIBS ON)
