@@ -4,7 +4,9 @@
 
 #include "fatal_error.h"
 
-FrameWindow::~FrameWindow() {
+FrameWindow::~FrameWindow() { destroyWindow(); }
+
+void FrameWindow::destroyWindow() {
     if (hwnd_ != nullptr && IsWindow(hwnd_)) DestroyWindow(hwnd_);
 }
 

@@ -30,6 +30,8 @@ public:
     explicit FrameWindow(WindowFrame& frame) : frame_(frame) {}
     FrameWindow(const FrameWindow&) = delete;
     FrameWindow& operator=(const FrameWindow&) = delete;
+    // By the time this runs, a derived class's members and handlers are gone: every derived class
+    // destroys its window in its own destructor (destroyWindow), while all the window may touch exists.
     virtual ~FrameWindow();
 
     HWND hwnd() const { return hwnd_; }
@@ -43,6 +45,10 @@ protected:
     // False when Windows would not create it.
     bool load(DWORD exStyle, const char* className, const char* caption, DWORD style, int x, int y, int width,
               int height);
+
+    // Destroys the window if it still exists, raising onBeingDestroyed and the child controls' own
+    // clean-up as a user's close would.
+    void destroyWindow();
 
     virtual void onCreated() {}
     // WM_DESTROY, raised before anything else with the window and its controls still in place.

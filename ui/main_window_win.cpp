@@ -53,6 +53,8 @@ bool MainWindow::registerClasses() {
 MainWindow::MainWindow(WindowFrame& frame, std::function<void()> beingDestroyed)
     : FrameWindow(frame), beingDestroyed_(std::move(beingDestroyed)) {}
 
+MainWindow::~MainWindow() { destroyWindow(); }
+
 bool MainWindow::create() {
     if (!registerClasses()) return false;
     const int x = centredOrigin(GetSystemMetrics(SM_CXSCREEN), kMainWidth);

@@ -19,6 +19,7 @@ public:
 
     // beingDestroyed runs while the window is destroyed, with its controls still in place.
     MainWindow(WindowFrame& frame, std::function<void()> beingDestroyed);
+    ~MainWindow() override;
 
     // The core's services; must be set before create().
     void setServices(CoreServices& services) { services_ = &services; }

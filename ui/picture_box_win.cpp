@@ -65,6 +65,11 @@ void PictureBox::paint(HDC dc) {
     BitBlt(dc, 0, 0, width, height, memory.get(), 0, 0, SRCCOPY);
 }
 
+// The box is normally destroyed with its parent first; a window that outlives it must not reach it.
+PictureBox::~PictureBox() {
+    if (hwnd_ != nullptr && IsWindow(hwnd_)) SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+}
+
 void PictureBox::release() {
     timer_.stop();
     bitmap_.reset();

@@ -13,6 +13,7 @@ public:
     static bool registerClass();
 
     PictureBox() = default;
+    ~PictureBox();
     PictureBox(const PictureBox&) = delete;
     PictureBox& operator=(const PictureBox&) = delete;
 

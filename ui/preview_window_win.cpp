@@ -12,6 +12,8 @@ constexpr int kCreatedHeight = 172;
 PreviewWindow::PreviewWindow(WindowFrame& frame, Controls& controls, FileStore& files)
     : FrameWindow(frame), controls_(controls), files_(files) {}
 
+PreviewWindow::~PreviewWindow() { destroyWindow(); }
+
 bool PreviewWindow::open() {
     if (!registerFrameWindowClass(kClassName, GetSysColorBrush(COLOR_BTNFACE))) return false;
     const int x = (GetSystemMetrics(SM_CXSCREEN) - kCreatedWidth) / 2;

@@ -17,6 +17,7 @@ public:
 
     // backgroundSource: where the created event reads the path (编辑框7) and the file.
     PreviewWindow(WindowFrame& frame, Controls& controls, FileStore& files);
+    ~PreviewWindow() override;
 
     // Creates the window, runs its created event (screen-sized at 0,0, background read), shows and
     // activates it. False when Windows would not create it.

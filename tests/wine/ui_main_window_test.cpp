@@ -94,7 +94,7 @@ TEST_F(MainWindowTest, CreatedEventAppliesWhateverSelectionTheComboReports) {
     EXPECT_EQ(window_->text(ControlId::组合框1), "");
     if (selection == 0) {
         EXPECT_EQ(window_->text(ControlId::编辑框1), presetTable()[0].manufacturer);
-        const ByteView logo = presetTable()[0].logo;
+        const ByteView logo = presetLogo(0);
         EXPECT_EQ(window_->picture(ControlId::图片框2), ByteBuffer(logo.data, logo.size));
     } else {
         EXPECT_EQ(selection, -1);
@@ -177,6 +177,22 @@ TEST_F(MainWindowTest, DestroyingRunsTheBeingDestroyedEventOnceWithControlsInPla
     EXPECT_EQ(destroyedEvents_, 1);
     EXPECT_EQ(frame_.loadedCount(), 0u);
     EXPECT_EQ(window_->hwnd(), nullptr);
+}
+
+// Deleting the object while its window lives (a failed start-up, an early return) must close the window
+// as a user would, not from a half-destroyed object: the being-destroyed event runs and the animating
+// logo box is gone before the members it uses.
+TEST_F(MainWindowTest, DeletingTheObjectFirstDestroysTheWindowWhileItIsWhole) {
+    window_->setPicture(ControlId::图片框2, ByteBuffer(twoFrameGif(5)));
+    ASSERT_TRUE(window_->pictureBox().animating());
+    HWND main = window_->hwnd();
+    HWND box = window_->control(ControlId::图片框2);
+    window_.reset();
+    EXPECT_EQ(destroyedEvents_, 1);
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_EQ(frame_.loadedCount(), 0u);
+    pumpFor(120);  // no frame timer may fire for the box now
 }
 
 }  // namespace
