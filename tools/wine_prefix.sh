@@ -31,4 +31,10 @@ if [ ! -f "$prefix/.unmanaged" ]; then
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     touch "$prefix/.unmanaged"
 fi
+# A crash would otherwise open Wine's crash dialog, which nobody closes under Xvfb: the test would hang to
+# its timeout. Without the dialog the backtrace goes to the test's output and the process ends.
+if [ ! -f "$prefix/.nocrashdialog" ]; then
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    touch "$prefix/.nocrashdialog"
+fi
 echo "$prefix"
