@@ -1,6 +1,10 @@
 #include "presets.h"
 
+#include <new>
+#include <vector>
+
 #include "embedded_file.h"
+#include "fatal_error.h"
 #include "oem_profile.h"
 
 namespace {
@@ -8,31 +12,26 @@ namespace {
 constexpr const char* kHours = "8:00-18:00";
 constexpr const char* kDellUrl = "http://www.dell.com.cn";
 
-ByteView logo(int index) {
-    const EmbeddedFile& f = kPresetLogoFiles[index];
-    return ByteView(f.data, f.size);
-}
-
 PresetTable makeTable() {
     return {{
-        {"联 想", "联想中国有限公司", "联想电脑", "800-820-3800-LENOVO", kHours, "http://www.lenovo.com.cn", logo(0)},
-        {"宏 基", "宏基中国有限公司", "宏基电脑", "800-820-3800-ACER", kHours, "http://www.acer.com.cn", logo(1)},
-        {"三 星", "三星中国有限公司", "三星电脑", "800-820-3800-SAMSUNG", kHours, "http://www.samsung.com/cn", logo(2)},
-        {"惠 普", "惠普中国有限公司", "惠普电脑", "800-820-3800-HP", kHours, "http://www.hp.com.cn", logo(3)},
-        {"戴 尔", "戴尔中国有限公司", "戴尔电脑", "800-820-3800-DELL", kHours, kDellUrl, logo(4)},
-        {"华 硕", "华硕中国有限公司", "华硕电脑", "800-820-3800-ASUS", kHours, "http://www.asus.com.cn", logo(5)},
-        {"明 基", "明基中国有限公司", "明基电脑", "800-820-3800-BenQ", kHours, "http://www.benq.com.cn", logo(6)},
-        {"方 正", "方正中国有限公司", "方正电脑", "800-820-3800-FOUNDER", kHours, "http://www.foundertech.com", logo(7)},
-        {"同 方", "同方中国有限公司", "同方电脑", "800-820-3800-TONGFAN", kHours, "http://www.tongfangpc.com", logo(8)},
-        {"东 芝", "东芝中国有限公司", "东芝电脑", "800-820-3800-TOSHIBA", kHours, "http://www.toshiba.com.cn", logo(9)},
-        {"康 柏", "康柏中国有限公司", "康柏电脑", "800-820-3800-COMPAQ", kHours, "http://www.compaq.com", logo(10)},
-        {"富士通", "富士通中国有限公司", "富士通电脑", "800-820-3800-FUJITSU", kHours, "http://www.fujitsu.com/cn", logo(11)},
-        {"LG电子", "LG电子中国有限公司", "LG电脑", "800-820-3800-LG", kHours, "http://www.lg.com/cn", logo(12)},
-        {"SONY", "SONY中国有限公司", "SONY电脑", "800-820-3800-SONY", kHours, "http://www.sony.com.cn", logo(13)},
-        {"IBM", "IBM中国有限公司", "IBM电脑", "800-820-3800-IBM", kHours, "http://www.ibm.com/cn", logo(14)},
+        {"联 想", "联想中国有限公司", "联想电脑", "800-820-3800-LENOVO", kHours, "http://www.lenovo.com.cn"},
+        {"宏 基", "宏基中国有限公司", "宏基电脑", "800-820-3800-ACER", kHours, "http://www.acer.com.cn"},
+        {"三 星", "三星中国有限公司", "三星电脑", "800-820-3800-SAMSUNG", kHours, "http://www.samsung.com/cn"},
+        {"惠 普", "惠普中国有限公司", "惠普电脑", "800-820-3800-HP", kHours, "http://www.hp.com.cn"},
+        {"戴 尔", "戴尔中国有限公司", "戴尔电脑", "800-820-3800-DELL", kHours, kDellUrl},
+        {"华 硕", "华硕中国有限公司", "华硕电脑", "800-820-3800-ASUS", kHours, "http://www.asus.com.cn"},
+        {"明 基", "明基中国有限公司", "明基电脑", "800-820-3800-BenQ", kHours, "http://www.benq.com.cn"},
+        {"方 正", "方正中国有限公司", "方正电脑", "800-820-3800-FOUNDER", kHours, "http://www.foundertech.com"},
+        {"同 方", "同方中国有限公司", "同方电脑", "800-820-3800-TONGFAN", kHours, "http://www.tongfangpc.com"},
+        {"东 芝", "东芝中国有限公司", "东芝电脑", "800-820-3800-TOSHIBA", kHours, "http://www.toshiba.com.cn"},
+        {"康 柏", "康柏中国有限公司", "康柏电脑", "800-820-3800-COMPAQ", kHours, "http://www.compaq.com"},
+        {"富士通", "富士通中国有限公司", "富士通电脑", "800-820-3800-FUJITSU", kHours, "http://www.fujitsu.com/cn"},
+        {"LG电子", "LG电子中国有限公司", "LG电脑", "800-820-3800-LG", kHours, "http://www.lg.com/cn"},
+        {"SONY", "SONY中国有限公司", "SONY电脑", "800-820-3800-SONY", kHours, "http://www.sony.com.cn"},
+        {"IBM", "IBM中国有限公司", "IBM电脑", "800-820-3800-IBM", kHours, "http://www.ibm.com/cn"},
         // Alienware is Dell's: it carries Dell's manufacturer, hotline and site.
-        {"ALIENWARE", "戴尔中国有限公司", "ALIENWARE电脑", "800-820-3800-DELL", kHours, kDellUrl, logo(15)},
-        {"Thinkpad", "联想中国有限公司", "ThinkPad电脑", "800-820-3800-ThinkPad", kHours, "http://think.lenovo.com.cn", logo(16)},
+        {"ALIENWARE", "戴尔中国有限公司", "ALIENWARE电脑", "800-820-3800-DELL", kHours, kDellUrl},
+        {"Thinkpad", "联想中国有限公司", "ThinkPad电脑", "800-820-3800-ThinkPad", kHours, "http://think.lenovo.com.cn"},
     }};
 }
 
@@ -41,6 +40,20 @@ PresetTable makeTable() {
 const PresetTable& presetTable() {
     static const PresetTable table = makeTable();
     return table;
+}
+
+ByteView presetLogo(int index) {
+    static std::array<std::vector<uint8_t>, kPresetCount> unpacked;
+    std::vector<uint8_t>& bytes = unpacked.at(static_cast<size_t>(index));
+    if (bytes.empty()) {
+        const EmbeddedFile& file = kPresetLogoFiles[index];
+        try {
+            bytes = unpackEmbeddedFile(file);
+        } catch (const std::bad_alloc&) {
+            fatalError(outOfMemoryMessage(static_cast<int64_t>(file.size)), 0);
+        }
+    }
+    return ByteView(bytes.data(), bytes.size());
 }
 
 void applyPreset(CoreServices& services) {
@@ -54,5 +67,6 @@ void applyPreset(CoreServices& services) {
     c.setText(OemProfile::kSupportPhone, row.supportPhone);
     c.setText(OemProfile::kSupportHours, row.supportHours);
     c.setText(OemProfile::kSupportUrl, row.supportUrl);
-    c.setPicture(OemProfile::kLogo, ByteBuffer(row.logo.data, row.logo.size));
+    const ByteView logo = presetLogo(index);
+    c.setPicture(OemProfile::kLogo, ByteBuffer(logo.data, logo.size));
 }

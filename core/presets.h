@@ -13,13 +13,16 @@ struct BrandPreset {
     const char* supportPhone;
     const char* supportHours;
     const char* supportUrl;
-    ByteView logo;  // a whole BMP file, embedded in the program
 };
 
 constexpr int kPresetCount = 17;
 using PresetTable = std::array<BrandPreset, kPresetCount>;
 
 const PresetTable& presetTable();
+
+// Row `index`'s logo, a whole BMP file carried packed in the program and unpacked at its first use (most
+// sessions show one or two of the 17). Ends the program through fatalError when memory runs out.
+ByteView presetLogo(int index);
 
 // Fills the five text boxes and the logo from the row the combo box selects now; -1 or any index
 // outside the table changes nothing.

@@ -1,7 +1,11 @@
 // The embedded preset logos must have exactly the promised file form: Windows reads them as oemlogo.bmp.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "presets.h"
 
@@ -23,7 +27,7 @@ TEST(PresetLogos, HaveTheirExactFileForm) {
     for (int i = 0; i < kPresetCount; ++i) {
         SCOPED_TRACE(i);
         const Form& f = forms[i];
-        const ByteView logo = presetTable()[i].logo;
+        const ByteView logo = presetLogo(i);
         ASSERT_EQ(logo.size, f.size);
         const uint8_t* p = logo.data;
         EXPECT_EQ(std::memcmp(p, "BM", 2), 0);
@@ -47,6 +51,23 @@ TEST(PresetLogos, HaveTheirExactFileForm) {
         if (f.bits == 8) {
             for (uint32_t at = f.offset; at < pixelsEnd; ++at) ASSERT_LT(p[at], 255) << "index past the palette";
         }
+    }
+}
+
+// The program carries the logos packed: what it unpacks must be the asset files byte for byte, since
+// Windows is given exactly these bytes as oemlogo.bmp.
+TEST(PresetLogos, UnpackToTheAssetFilesAndStayPut) {
+    for (int i = 0; i < kPresetCount; ++i) {
+        SCOPED_TRACE(i);
+        char name[32];
+        std::snprintf(name, sizeof name, "/logo_%02d.bmp", i);
+        std::ifstream in(std::string(OEMDIY_LOGO_ASSETS) + name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+        const ByteView first = presetLogo(i);
+        ASSERT_EQ(std::vector<uint8_t>(first.data, first.data + first.size), file);
+        // Unpacked once: a second call hands out the same bytes, so views taken earlier stay valid.
+        EXPECT_EQ(presetLogo(i).data, first.data);
     }
 }
 

@@ -127,8 +127,7 @@ TEST(ApplySettings, AfterPresetWritesThePresetLogoAndPhoneAndHours) {
     f.controls.selection = 0;
     applyPreset(f.services);
     applySettings(f.services);
-    const BrandPreset& row = presetTable()[0];
-    EXPECT_EQ(f.files.files.at(kLogo), ByteBuffer(row.logo.data, row.logo.size));
+    EXPECT_EQ(f.files.files.at(kLogo), ByteBuffer(presetLogo(0).data, presetLogo(0).size));
     EXPECT_EQ(std::get<std::string>(f.registry.values.at(kOem + "SupportPhone")), "800-820-3800-LENOVO");
     EXPECT_EQ(std::get<std::string>(f.registry.values.at(kOem + "SupportHours")), "8:00-18:00");
 }

@@ -58,7 +58,6 @@ TEST(ApplyPreset, FillsTheFiveBoxesAndTheLogoInOrder) {
     CoreFixture f;
     f.controls.selection = 15;
     applyPreset(f.services);
-    const BrandPreset& row = presetTable()[15];
     const auto id = [](ControlId c) { return std::to_string(static_cast<int>(c)); };
     EXPECT_EQ(f.log.lines, (std::vector<std::string>{
         "setText " + id(ControlId::编辑框1) + " \"戴尔中国有限公司\"",
@@ -66,9 +65,9 @@ TEST(ApplyPreset, FillsTheFiveBoxesAndTheLogoInOrder) {
         "setText " + id(ControlId::编辑框3) + " \"800-820-3800-DELL\"",
         "setText " + id(ControlId::编辑框4) + " \"8:00-18:00\"",
         "setText " + id(ControlId::编辑框5) + " \"" + presetTable()[4].supportUrl + "\"",
-        "setPicture " + id(ControlId::图片框2) + " " + std::to_string(row.logo.size),
+        "setPicture " + id(ControlId::图片框2) + " " + std::to_string(presetLogo(15).size),
     }));
-    EXPECT_EQ(f.controls.pictures[ControlId::图片框2], ByteBuffer(row.logo.data, row.logo.size));
+    EXPECT_EQ(f.controls.pictures[ControlId::图片框2], ByteBuffer(presetLogo(15).data, presetLogo(15).size));
 }
 
 TEST(ApplyPreset, EveryRowOverwritesTypedTextAndCustomLogoButNotThePaths) {
@@ -87,7 +86,7 @@ TEST(ApplyPreset, EveryRowOverwritesTypedTextAndCustomLogoButNotThePaths) {
         EXPECT_EQ(f.controls.texts[ControlId::编辑框3], row.supportPhone);
         EXPECT_EQ(f.controls.texts[ControlId::编辑框4], row.supportHours);
         EXPECT_EQ(f.controls.texts[ControlId::编辑框5], row.supportUrl);
-        EXPECT_EQ(f.controls.pictures[ControlId::图片框2], ByteBuffer(row.logo.data, row.logo.size));
+        EXPECT_EQ(f.controls.pictures[ControlId::图片框2], ByteBuffer(presetLogo(i).data, presetLogo(i).size));
         EXPECT_EQ(f.controls.texts[ControlId::编辑框6], "C:\\mine.bmp");
         EXPECT_EQ(f.controls.texts[ControlId::编辑框7], "C:\\bg.jpg");
     }

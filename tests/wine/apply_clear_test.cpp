@@ -56,7 +56,7 @@ TEST_F(ApplyClearTest, ApplyWritesWhereWindowsLooksAndClearEmptiesTheValues) {
     applySettings(services_);
     EXPECT_EQ(log_.lines.back(), "message 64 [提示] OEM信息设置完毕！请打开计算机的属性栏查看。");
 
-    const ByteView logo = presetTable()[4].logo;
+    const ByteView logo = presetLogo(4);
     EXPECT_EQ(fileBytes(info() + "\\oemlogo.bmp"), std::vector<uint8_t>(logo.data, logo.data + logo.size));
     EXPECT_EQ(fileBytes(info() + "\\Backgrounds\\BackgroundDefault.jpg"), (std::vector<uint8_t>{0xFF, 0xD8, 1, 2, 3}));
     const std::pair<const char*, std::string> texts[] = {
@@ -85,7 +85,7 @@ TEST_F(ApplyClearTest, ApplyWritesWhereWindowsLooksAndClearEmptiesTheValues) {
     controls_.selection = 3;
     applyPreset(services_);
     applySettings(services_);
-    const ByteView hp = presetTable()[3].logo;
+    const ByteView hp = presetLogo(3);
     EXPECT_EQ(fileBytes(info() + "\\oemlogo.bmp"), std::vector<uint8_t>(hp.data, hp.data + hp.size));
     EXPECT_EQ(queryValue(HKEY_LOCAL_MACHINE, kOemKey, "Model").bytes, sz("惠普电脑"));
 
