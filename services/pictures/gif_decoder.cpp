@@ -40,7 +40,8 @@ bool readTable(ByteReader& in, uint8_t flags, Palette& table) {
     return in.take(table.entries * 3, table.rgb);
 }
 
-// The data sub-blocks up to their terminator, joined; false when the file ends first.
+// Passes over data sub-blocks up to their terminator; false when the file ends first. `joined` gets their
+// contents (the extensions are small; image data is read in place by SubBlockBytes instead).
 bool readSubBlocks(ByteReader& in, std::vector<uint8_t>* joined) {
     for (;;) {
         uint8_t n = 0;
@@ -51,6 +52,30 @@ bool readSubBlocks(ByteReader& in, std::vector<uint8_t>* joined) {
         if (joined) joined->insert(joined->end(), p, p + n);
     }
 }
+
+// The bytes of a chain of sub-blocks that readSubBlocks has found whole, read where they lie: joining
+// them first would copy a frame's compressed data and hold it beside the screen it is painted on.
+class SubBlockBytes {
+public:
+    explicit SubBlockBytes(const uint8_t* chain) : next_(chain) {}
+    // False at the terminator.
+    bool next(uint8_t& out) {
+        if (left_ == 0) {
+            left_ = *next_++;
+            if (left_ == 0) {
+                --next_;  // stay on the terminator
+                return false;
+            }
+        }
+        --left_;
+        out = *next_++;
+        return true;
+    }
+
+private:
+    const uint8_t* next_;
+    uint8_t left_ = 0;
+};
 
 // Walks the frame's pixels in storage order (interlaced or not) and paints those on the screen.
 class FramePainter {
@@ -116,7 +141,7 @@ private:
 // Variable-width LZW as GIF uses it: codes grow from minSize + 1 bits up to 12; a full table is kept
 // (no new entries) until the encoder sends a clear code. Stops quietly at the end code, at the end of
 // the data, and at a code that cannot be valid: what was painted so far stays.
-void decodeLzw(const std::vector<uint8_t>& data, int minSize, FramePainter& paint) {
+void decodeLzw(SubBlockBytes data, int minSize, FramePainter& paint) {
     uint16_t prefix[kMaxCodes];
     uint8_t suffix[kMaxCodes];
     uint8_t stack[kMaxCodes + 1];
@@ -125,15 +150,15 @@ void decodeLzw(const std::vector<uint8_t>& data, int minSize, FramePainter& pain
     uint8_t firstOfPrevious = 0;
     uint32_t bits = 0;
     int bitCount = 0;
-    size_t pos = 0;
     for (int i = 0; i < clear; ++i) {
         prefix[i] = 0;
         suffix[i] = static_cast<uint8_t>(i);
     }
     while (!paint.done()) {
         while (bitCount < width) {
-            if (pos == data.size()) return;
-            bits |= uint32_t{data[pos++]} << bitCount;
+            uint8_t byte = 0;
+            if (!data.next(byte)) return;
+            bits |= uint32_t{byte} << bitCount;
             bitCount += 8;
         }
         const int code = static_cast<int>(bits & ((1u << width) - 1));
@@ -240,8 +265,8 @@ private:
         Palette local;
         if (!readTable(in_, flags, local)) return Step::Truncated;
         if (!in_.u8(minSize)) return Step::Truncated;
-        std::vector<uint8_t> data;
-        if (!readSubBlocks(in_, &data)) return Step::Truncated;
+        const uint8_t* data = nullptr;
+        if (!in_.take(0, data) || !readSubBlocks(in_, nullptr)) return Step::Truncated;
         if (minSize < 1 || minSize > 8) return Step::Broken;
         const Rect rect{left, top, width, height};
         area_ += uint64_t{width} * height;
@@ -251,7 +276,7 @@ private:
         if (control_.disposal == 3) saved_ = screen_.pixels;
         const Palette& palette = (flags & 0x80) ? local : global_;
         FramePainter paint(screen_, rect, (flags & 0x40) != 0, palette, control_.transparent);
-        decodeLzw(data, minSize, paint);
+        decodeLzw(SubBlockBytes(data), minSize, paint);
 
         // Every kept frame is a full copy of the screen; past the cap the animation ends here.
         if (uint64_t{screen_.pixels.size()} * (out_.frames.size() + 1) > kMaxPixelBytes) return Step::Broken;

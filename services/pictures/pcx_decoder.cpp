@@ -13,21 +13,38 @@ constexpr size_t kHeaderBytes = 128;
 constexpr size_t kPaletteBytes = 769;  // the 0x0C marker and 256 red, green, blue entries
 constexpr size_t kHeaderPalette = 16;  // 16 red, green, blue entries at byte 16
 
-// Expands one scan line (all its planes) from the run-length data; a run never spills into the next line.
-bool expandLine(ByteReader& in, uint8_t* line, size_t length) {
-    size_t filled = 0;
-    while (filled < length) {
-        uint8_t b = 0;
-        if (!in.u8(b)) return false;
-        size_t count = 1;
-        if ((b & 0xC0) == 0xC0) {
-            count = b & 0x3F;
-            if (!in.u8(b)) return false;
-        }
-        count = std::min(count, length - filled);
-        std::memset(line + filled, b, count);
-        filled += count;
+// Room past a line's end that expandLine may scribble on: it writes every token as 8 bytes at once.
+constexpr size_t kLineSlack = 8;
+
+// Expands one scan line (all its planes) from the run-length data at `in`, which ends at `end`, into
+// `line`, which has kLineSlack bytes to spare beyond `length`; a run never spills into the next line.
+// This loop is the whole cost of a PCX picture. In pictures of many colours half the tokens are short
+// runs, so a branch on "run or single byte" is mispredicted at every other token; instead each token is
+// taken apart without a branch and stored as 8 copies of its value, and only runs longer than 8 (which
+// come in long stretches, so predictably) take a branch.
+bool expandLine(const uint8_t*& in, const uint8_t* end, uint8_t* line, size_t length) {
+    const uint8_t* p = in;
+    uint8_t* out = line;
+    uint8_t* const outEnd = line + length;
+    while (out < outEnd && end - p >= 2) {  // a run's two bytes can be read without further checks
+        // Arithmetic rather than conditions, which the compiler would turn back into the branch.
+        const unsigned b = p[0];
+        const unsigned run = (b + 0x40) >> 8;  // 1 for 0xC0 and above, else 0
+        const uint8_t value = p[run];          // a run's value follows its count; a single byte is its own
+        const size_t wanted = (b & 0x3F) * run + (1 - run);
+        const size_t count = std::min<size_t>(wanted, static_cast<size_t>(outEnd - out));
+        const uint64_t eight = value * uint64_t{0x0101010101010101};
+        std::memcpy(out, &eight, 8);
+        if (count > 8) std::memset(out + 8, value, count - 8);
+        out += count;
+        p += 1 + run;
     }
+    if (out < outEnd) {  // one byte of data left at most: it can only be a single pixel
+        if (p == end || *p >= 0xC0) return false;
+        *out++ = *p++;
+        if (out < outEnd) return false;
+    }
+    in = p;
     return true;
 }
 
@@ -105,7 +122,8 @@ std::optional<Raster> decodePcx(ByteView bytes, DecodeStatus* why) {
     std::optional<Raster> out = allocateRaster(h.layout, h.width, h.height, why);
     if (!out) return std::nullopt;
     try {
-        std::vector<uint8_t> line(h.bytesPerLine * h.planes);
+        const size_t lineBytes = size_t{h.bytesPerLine} * h.planes;
+        std::vector<uint8_t> line(lineBytes + kLineSlack);
         if (h.layout == PixelLayout::Indexed8) {
             if (h.bitsPerPixel == 8) {
                 paletteFrom(bytes.data + h.dataEnd + 1, 256, out->palette);
@@ -114,9 +132,10 @@ std::optional<Raster> decodePcx(ByteView bytes, DecodeStatus* why) {
             }
         }
         // The palette is not run-length data: reading stops where it starts.
-        ByteReader in(ByteView(bytes.data, h.dataEnd), kHeaderBytes);
+        const uint8_t* in = bytes.data + kHeaderBytes;
+        const uint8_t* const end = bytes.data + h.dataEnd;
         for (uint32_t y = 0; y < h.height; ++y) {
-            if (!expandLine(in, line.data(), line.size())) {
+            if (!expandLine(in, end, line.data(), lineBytes)) {
                 report(why, DecodeStatus::Truncated);
                 return std::nullopt;
             }
