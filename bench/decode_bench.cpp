@@ -178,7 +178,7 @@ struct Picture {
     std::string name;
     std::string file;
     std::string kind;  // "jpeg", "png", "gif", "bmp", "pcx"
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes = {};
     size_t pixelBytes = 0;
     size_t peak = 0;
 };
@@ -198,11 +198,11 @@ std::vector<Reference> referencesFor(const Picture& p) {
 
 class Collector : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> nsPerRun;
+    std::map<std::string, double> usPerRun;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-            nsPerRun[r.run_name.function_name] = r.GetAdjustedRealTime();
+            usPerRun[r.run_name.function_name] = r.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -272,16 +272,16 @@ int main(int argc, char** argv) {
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
-    std::printf("\n%-28s %10s %-14s %8s %9s %10s %8s  %s\n", "picture", "ours ms", "best reference", "ratio",
+    std::printf("\n%-28s %10s %-14s %8s %9s %10s %8s  %s\n", "picture", "ours us", "best reference", "ratio",
                 "/memcpy", "peak/MiB", "budget", "target");
     int missed = 0;
     for (const Picture& p : pictures) {
-        const double ours = collector.nsPerRun["ours/" + p.name];
-        const double floor = collector.nsPerRun["memcpy/" + p.name];
+        const double ours = collector.usPerRun["ours/" + p.name];
+        const double floor = collector.usPerRun["memcpy/" + p.name];
         std::string best;
         double bestTime = 0;
         for (const Reference& r : referencesFor(p)) {
-            const double t = collector.nsPerRun[r.name + "/" + p.name];
+            const double t = collector.usPerRun[r.name + "/" + p.name];
             if (t > 0 && (bestTime == 0 || t < bestTime)) {
                 bestTime = t;
                 best = r.name;
@@ -294,11 +294,11 @@ int main(int argc, char** argv) {
         std::string goal;
         if (p.kind == "jpeg" || p.kind == "png") {
             const std::string lib = p.kind == "jpeg" ? "libjpeg-turbo" : "libpng";
-            ratio = ours / collector.nsPerRun[lib + "/" + p.name];
+            ratio = ours / collector.usPerRun[lib + "/" + p.name];
             met = ratio <= 1.10;
             goal = "<=1.10x " + lib;
         } else if (p.kind == "gif") {
-            ratio = ours / collector.nsPerRun["giflib/" + p.name];
+            ratio = ours / collector.usPerRun["giflib/" + p.name];
             met = ratio <= 1.0;
             goal = "<=1.00x giflib";
         } else {
@@ -309,7 +309,7 @@ int main(int argc, char** argv) {
         const double budget = 2.0 * p.pixelBytes + p.bytes.size();
         const bool memoryMet = p.peak <= budget;
         missed += !met + !memoryMet;
-        std::printf("%-28s %10.3f %-14s %8.2f %9.2f %10.2f %8.2f  %s %s%s\n", p.name.c_str(), ours / 1000.0,  // reported in microseconds
+        std::printf("%-28s %10.1f %-14s %8.2f %9.2f %10.2f %8.2f  %s %s%s\n", p.name.c_str(), ours,
                     best.empty() ? "-" : best.c_str(), ratio, ours / floor, p.peak / 1048576.0,
                     budget / 1048576.0, goal.c_str(), met ? "met" : "MISSED",
                     memoryMet ? "" : ", memory MISSED");
