@@ -7,7 +7,7 @@ WIN := $(BUILD)/win
 DEPS := $(BUILD)/deps
 JOBS ?= $(shell nproc)
 
-.PHONY: all exe run test test-host test-win test-fuzz fuzz bench bootstrap deps clean assets
+.PHONY: all exe run test test-host test-win test-fuzz fuzz bench bench-startup bootstrap deps clean assets
 
 all: exe
 
@@ -57,6 +57,16 @@ bench:
 	cmake --build $(BUILD)/bench --target decode_bench -j $(JOBS)
 	$(BUILD)/bench/bench/decode_bench --pictures=$(BUILD)/bench/pictures --benchmark_repetitions=5 \
 	    --benchmark_report_aggregates_only=true --benchmark_min_time=0.2
+	$(MAKE) bench-startup
+
+# Start-up to the first shown main window against a bare Win32 window: one launcher inside one Wine session
+# starts both in turns and prints the times, both medians, their ratio and the size of oemdiy.exe.
+# STARTUP_ROUNDS=n for more or fewer rounds. The prefix's Wine processes end before the display does.
+bench-startup: exe
+	cmake --build $(WIN) --target minimal_window startup_launcher -j $(JOBS)
+	tools/with_display.sh bash -c 'tools/wine_run.sh $(WIN)/bench/startup/startup_launcher.exe \
+	    Z:$(WIN)/oemdiy.exe Z:$(WIN)/bench/startup/minimal_window.exe $(STARTUP_ROUNDS); rc=$$?; \
+	    WINEPREFIX=$$(tools/wine_prefix.sh win32) wineserver -w; exit $$rc'
 
 assets:
 	tools/make_assets.py
