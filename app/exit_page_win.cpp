@@ -4,10 +4,13 @@
 
 #include <shellapi.h>
 
+#include "system_library_win.h"
+
 void openExitPage() {
     SYSTEMTIME now;
     GetLocalTime(&now);
     if (!exitPageDue(now.wSecond)) return;
     // Failure (no browser, no network) is not ours to report: the window goes on closing either way.
-    ShellExecuteA(nullptr, "open", kExitPageAddress, nullptr, "", SW_SHOWNORMAL);
+    static auto* const shellExecute = systemFunction<decltype(ShellExecuteA)>("shell32.dll", "ShellExecuteA");
+    if (shellExecute != nullptr) shellExecute(nullptr, "open", kExitPageAddress, nullptr, "", SW_SHOWNORMAL);
 }

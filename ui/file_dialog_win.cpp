@@ -7,6 +7,8 @@
 
 #include <commdlg.h>
 
+#include "system_library_win.h"
+
 static_assert(kOfnOverwritePrompt == OFN_OVERWRITEPROMPT && kOfnHideReadOnly == OFN_HIDEREADONLY &&
                   kOfnNoChangeDir == OFN_NOCHANGEDIR && kOfnEnableHook == OFN_ENABLEHOOK &&
                   kOfnPathMustExist == OFN_PATHMUSTEXIST && kOfnFileMustExist == OFN_FILEMUSTEXIST &&
@@ -72,7 +74,8 @@ bool WinFileDialog::showOpenDialog() {
 
     HWND focus = GetFocus();
     if (ofn.hwndOwner) EnableWindow(ofn.hwndOwner, FALSE);
-    const BOOL chosen = GetOpenFileNameA(&ofn);
+    static auto* const open = systemFunction<decltype(GetOpenFileNameA)>("comdlg32.dll", "GetOpenFileNameA");
+    const BOOL chosen = open != nullptr && open(&ofn);
     if (ofn.hwndOwner) EnableWindow(ofn.hwndOwner, TRUE);
     if (focus && IsWindow(focus)) SetFocus(focus);
 
