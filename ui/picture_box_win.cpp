@@ -11,8 +11,6 @@ namespace {
 constexpr UINT_PTR kAnimationTimer = 1;
 }
 
-int gifFrameDelay(int fileDelayMs) { return fileDelayMs <= 10 ? 100 : fileDelayMs; }
-
 bool PictureBox::registerClass() {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     WNDCLASSEXA existing{};
@@ -38,7 +36,7 @@ void PictureBox::setPicture(const ByteBuffer& bytes) {
     decoded_ = bytes_.empty() ? nullptr : decodePicture(ByteView(bytes_));
     showFrame(0);
     if (decoded_ && frameCount(*decoded_) > 1 && hwnd_) {
-        timer_.start(hwnd_, kAnimationTimer, gifFrameDelay(frameDelayMs(*decoded_, 0)));
+        timer_.start(hwnd_, kAnimationTimer, frameDelayMs(*decoded_, 0));
     }
 }
 
@@ -106,7 +104,7 @@ LRESULT CALLBACK PictureBox::wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
             if (wp == kAnimationTimer && self->decoded_) {
                 const int next = (self->frame_ + 1) % frameCount(*self->decoded_);
                 self->showFrame(next);
-                self->timer_.start(hwnd, kAnimationTimer, gifFrameDelay(frameDelayMs(*self->decoded_, next)));
+                self->timer_.start(hwnd, kAnimationTimer, frameDelayMs(*self->decoded_, next));
             }
             return 0;
         case WM_DESTROY:

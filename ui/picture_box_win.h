@@ -41,7 +41,3 @@ private:
     int frame_ = 0;
     HFONT font_ = nullptr;  // it draws no text, but answers like every control of the form
 };
-
-// How long a GIF frame stays: delays of 10 ms and less are played at 100 ms, as browsers do, since many
-// files carry 0 and would otherwise spin.
-int gifFrameDelay(int fileDelayMs);

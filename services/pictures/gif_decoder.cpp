@@ -10,9 +10,7 @@ namespace {
 
 constexpr size_t kHeaderBytes = 13;  // signature and logical screen descriptor
 constexpr int kMaxCodes = 4096;      // 12-bit codes
-// Browsers show frames that ask for no delay (or 10 ms) at 100 ms, and many files rely on it.
-constexpr int kMinDelayMs = 20;
-constexpr int kDefaultDelayMs = 100;
+constexpr int kDefaultDelayMs = 100;  // also what a frame without a graphic control extension gets
 // Total frame area decoded, in pixels: a small file can ask for huge, mostly clipped frames, and
 // this bounds the work as kMaxPixelBytes bounds the memory.
 constexpr uint64_t kMaxFramePixels = kMaxPixelBytes;
@@ -249,8 +247,7 @@ private:
         if (data.size() >= 4) {
             control_.disposal = (data[0] >> 2) & 7;
             control_.transparent = (data[0] & 1) ? data[3] : -1;
-            const int delay = (data[1] | data[2] << 8) * 10;
-            control_.delayMs = delay < kMinDelayMs ? kDefaultDelayMs : delay;
+            control_.delayMs = gifFrameDelay((data[1] | data[2] << 8) * 10);
         }
         return true;
     }
@@ -318,6 +315,8 @@ private:
 };
 
 }  // namespace
+
+int gifFrameDelay(int fileDelayMs) { return fileDelayMs <= 10 ? kDefaultDelayMs : fileDelayMs; }
 
 std::optional<GifAnimation> decodeGif(ByteView bytes, DecodeStatus* why) {
     if (bytes.data == nullptr || bytes.size <= kHeaderBytes) {

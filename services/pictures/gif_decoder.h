@@ -9,7 +9,7 @@
 
 struct GifFrame {
     Raster screen;     // Bgra32 of the logical screen's size; alpha 0 where nothing is drawn
-    int delayMs = 0;
+    int delayMs = 0;   // as it is played: see gifFrameDelay
 };
 
 struct GifAnimation {
@@ -17,6 +17,10 @@ struct GifAnimation {
     uint32_t height = 0;
     std::vector<GifFrame> frames;  // at least one
 };
+
+// How long a frame stays for the delay its file gives: 10 ms and less are played at 100 ms, as browsers
+// do, since many files carry 0 and would otherwise spin.
+int gifFrameDelay(int fileDelayMs);
 
 // None (with the reason in `why`) when the header or the first image cannot be read whole. A later frame
 // that is broken or would pass the memory cap ends the animation with the frames before it.

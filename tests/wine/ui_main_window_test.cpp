@@ -6,6 +6,7 @@
 #include "app_frame_win.h"
 #include "core_fakes.h"
 #include "main_window_win.h"
+#include "pictures/gif_decoder.h"
 #include "presets.h"
 #include "ui_test_support.h"
 
