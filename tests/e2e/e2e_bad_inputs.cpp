@@ -97,12 +97,7 @@ protected:
     // Opens the preview, returns the colour at the middle of the screen, and closes it with Esc.
     static COLORREF previewCentre() {
         click(ControlId::按钮3);
-        HWND preview = waitFor(
-            [&]() -> HWND {
-                const auto found = topLevelWindows(program_->pid(), isPreview);
-                return found.empty() ? nullptr : found.front();
-            },
-            5000);
+        HWND preview = waitForPreview(*program_);
         if (preview == nullptr) {
             ADD_FAILURE() << "no preview";
             return CLR_INVALID;

@@ -613,12 +613,7 @@ TEST_F(Form, PreviewCoversTheScreenOnceAndClosesAfterThreeSeconds) {
     ASSERT_EQ(text(ControlId::编辑框7), scene->background);
     click(ControlId::按钮3);
     const DWORD opened = GetTickCount();
-    HWND preview = waitFor(
-        [&]() -> HWND {
-            const auto found = topLevelWindows(program_->pid(), isPreview);
-            return found.empty() ? nullptr : found.front();
-        },
-        5000);
+    HWND preview = waitForPreview(*program_);
     ASSERT_NE(preview, nullptr);
     const RECT r = screenRect(preview);
     const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
@@ -659,12 +654,7 @@ TEST_F(Form, PreviewCoversTheScreenOnceAndClosesAfterThreeSeconds) {
 
 TEST_F(Form, PreviewClosesAtOnceOnEsc) {
     click(ControlId::按钮3);
-    HWND preview = waitFor(
-        [&]() -> HWND {
-            const auto found = topLevelWindows(program_->pid(), isPreview);
-            return found.empty() ? nullptr : found.front();
-        },
-        5000);
+    HWND preview = waitForPreview(*program_);
     ASSERT_NE(preview, nullptr);
     bringToFront(preview);
     const DWORD pressed = GetTickCount();
@@ -722,12 +712,7 @@ TEST(Closing, AnOpenPreviewKeepsTheProgramAliveAfterTheFormHasGone) {
     clickCentre(controls.at(ControlId::编辑框7));
     typeText(scene->background);
     clickCentre(controls.at(ControlId::按钮3));
-    HWND preview = waitFor(
-        [&]() -> HWND {
-            const auto found = topLevelWindows(program.pid(), isPreview);
-            return found.empty() ? nullptr : found.front();
-        },
-        5000);
+    HWND preview = waitForPreview(program);
     ASSERT_NE(preview, nullptr);
     waitForSecondResidue(0);
     PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);  // the caption's close button

@@ -475,3 +475,12 @@ SeenDialog answerOpenDialog(Program& program, const std::string& path) {
 }
 
 bool isPreview(HWND h) { return windowText(h).empty() && (GetWindowLongA(h, GWL_STYLE) & WS_POPUP); }
+
+HWND waitForPreview(Program& program, DWORD timeoutMs) {
+    return waitFor(
+        [&]() -> HWND {
+            const auto found = topLevelWindows(program.pid(), isPreview);
+            return found.empty() ? nullptr : found.front();
+        },
+        timeoutMs);
+}

@@ -111,3 +111,5 @@ SeenDialog answerOpenDialog(Program& program, const std::string& path);
 
 // The preview: the program's one popup window without a caption.
 bool isPreview(HWND h);
+// The program's preview once it shows, or nullptr after `timeoutMs`.
+HWND waitForPreview(Program& program, DWORD timeoutMs = 5000);
