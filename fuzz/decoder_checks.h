@@ -46,8 +46,22 @@ inline void fuzzDecoder(PictureKind kind, const uint8_t* data, size_t size) {
     const ByteView bytes(data, size);
     switch (kind) {
         case PictureKind::Bmp: {
-            checkOptional(decodeBmp(bytes));
-            bmpFitsLoader(bytes);
+            const BmpHeader h = parseBmpHeader(bytes);
+            if (h.status == DecodeStatus::Ok) {
+                check(h.dib.tableEnd + 14 <= h.dataOffset && h.dataOffset <= size &&
+                      h.dataBytes <= size - h.dataOffset);
+            }
+            const std::optional<Raster> bmp = decodeBmp(bytes);
+            checkOptional(bmp);
+            if (bmp) {
+                const bool runLength = h.dib.compression == kBmpRle8 || h.dib.compression == kBmpRle4;
+                check((bmp->layout == PixelLayout::Bgra32) == (runLength || h.dib.masks[3] != 0));
+                checkOptional(blendOnto(*bmp, Rgb{0, 136, 255}));
+            }
+            if (bmpFitsLoader(bytes)) check(h.status == DecodeStatus::Ok);
+            // The same bytes as the DIB of an icon image, past where a file header would be.
+            const DibHeader dib = readDibHeader(bytes);
+            if (dib.status == DecodeStatus::Ok) check(dib.tableEnd <= size);
             break;
         }
         case PictureKind::Jpeg: checkOptional(decodeJpeg(bytes)); break;

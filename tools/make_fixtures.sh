@@ -10,7 +10,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out="$top/tests/data/pictures"
 
-need=(imagemagick netpbm icoutils libjpeg-turbo-progs)
+need=(imagemagick netpbm icoutils libjpeg-turbo-progs ffmpeg)
 missing=()
 for p in "${need[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -58,6 +58,28 @@ convert base.ppm -define bmp:subtype=RGB555 BMP3:"$out/rgb555.bmp"
 poke32 "$out/rgb555.bmp" 30 0
 for f in rgb24 pal8 pal4 mono1 rgb32; do
     bmptopnm "$out/$f.bmp" 2>/dev/null | ppmtoppm > "$out/$f.bmp.ppm"
+done
+# The headers and depths other tools write. ImageMagick: the 12-byte core header (BMP2, with 3-byte table
+# entries), run-length 8 bits (it encodes each row's padding too, so every run passes the row's end), the
+# V5 header with an alpha mask, and a logo-sized run-length picture. ffmpeg: 5-6-5 with its masks after
+# the 40-byte header, 5-5-5 without bit fields, 8 bits, and 32 bits whose fourth byte (here not 255)
+# nothing may read as alpha. Each is read back by the other tool: ffmpeg for ImageMagick's, ImageMagick
+# for ffmpeg's. (netpbm's bmptopnm reads bit fields wrongly, and neither stretches masks of under 5 bits.)
+convert q16.ppm -type palette BMP2:"$out/core4.bmp"
+convert base.ppm BMP2:"$out/core24.bmp"
+convert q16.ppm -type palette -compress RLE BMP3:"$out/rle8.bmp"
+convert alpha.png BMP:"$out/alpha32.bmp"
+convert -size 175x119 gradient:white-black -colors 16 -type palette -compress RLE BMP3:"$out/logo175x119rle.bmp"
+ffmpeg -loglevel error -y -i base.ppm -pix_fmt rgb565le "$out/rgb565.bmp"
+ffmpeg -loglevel error -y -i base.ppm -pix_fmt rgb555le "$out/ffrgb555.bmp"
+ffmpeg -loglevel error -y -i q200.ppm -pix_fmt pal8 "$out/ffpal8.bmp"
+ffmpeg -loglevel error -y -i alpha.png -pix_fmt bgra "$out/x32.bmp"
+for f in core4 core24 rle8 v5header rgb555; do
+    ffmpeg -loglevel error -y -i "$out/$f.bmp" -pix_fmt rgb24 -f image2 -c:v ppm "$out/$f.bmp.ppm"
+done
+ffmpeg -loglevel error -y -i "$out/alpha32.bmp" -pix_fmt rgba -f image2 -c:v pam "$out/alpha32.bmp.pam"
+for f in rgb565 ffrgb555 ffpal8 x32; do
+    convert "$out/$f.bmp" -alpha off -depth 8 PPM:- > "$out/$f.bmp.ppm"
 done
 
 # JPEG: cjpeg from the same source; djpeg and ImageMagick give the reference pixels.

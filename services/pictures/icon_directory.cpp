@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bmp_decoder.h"
 #include "byte_reader.h"
 
 namespace {
@@ -33,33 +34,21 @@ DecodeStatus readPngImage(const uint8_t* image, size_t size, IconChoice& c) {
     return DecodeStatus::Ok;
 }
 
-// The icon's BITMAPINFOHEADER counts the colour bits and the mask together in biHeight.
+// The icon's DIB counts the colour bits and the mask together in its height. The icon functions take the
+// core header and the 40-byte one without compression, so those alone are passed on.
 DecodeStatus readDibImage(ByteView image, IconChoice& c) {
-    ByteReader in(image);
-    uint32_t headerSize = 0, compression = 0, clrUsed = 0;
-    int32_t width = 0, height = 0;
-    uint16_t planes = 0, bits = 0;
-    if (!in.u32le(headerSize)) return DecodeStatus::Truncated;
-    if (headerSize != 40) return DecodeStatus::Unsupported;
-    if (!in.i32le(width) || !in.i32le(height) || !in.u16le(planes) || !in.u16le(bits) ||
-        !in.u32le(compression) || !in.skip(12) || !in.u32le(clrUsed)) {
-        return DecodeStatus::Truncated;
-    }
-    if (compression != 0) return DecodeStatus::Unsupported;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+    const DibHeader h = readDibHeader(image);
+    if (h.status != DecodeStatus::Ok) return h.status;
+    if ((h.headerBytes != 12 && h.headerBytes != 40) || h.compression != kBmpRgb)
         return DecodeStatus::Unsupported;
-    }
-    if (width <= 0 || height / 2 <= 0) return DecodeStatus::BadHeader;
-    const uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height / 2);
-    if (!sidesFit(w, h)) return DecodeStatus::TooLarge;
-    const uint64_t colours = clrUsed != 0 ? clrUsed : (bits <= 8 ? 1u << bits : 0);
-    const uint64_t colourRow = (uint64_t{w} * bits + 31) / 32 * 4;
-    const uint64_t maskRow = (uint64_t{w} + 31) / 32 * 4;
-    const uint64_t needed = headerSize + colours * 4 + (colourRow + maskRow) * h;
+    if (h.width <= 0 || h.height / 2 <= 0) return DecodeStatus::BadHeader;
+    const uint32_t w = static_cast<uint32_t>(h.width), ht = static_cast<uint32_t>(h.height / 2);
+    if (!sidesFit(w, ht)) return DecodeStatus::TooLarge;
+    const uint64_t needed = h.tableEnd + (dibRowBytes(w, h.bitCount) + dibRowBytes(w, 1)) * ht;
     if (needed > image.size) return DecodeStatus::Truncated;
     c.width = static_cast<int>(w);
-    c.height = static_cast<int>(h);
-    c.bitCount = bits;
+    c.height = static_cast<int>(ht);
+    c.bitCount = h.bitCount;
     return DecodeStatus::Ok;
 }
 

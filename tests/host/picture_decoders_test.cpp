@@ -46,7 +46,16 @@ TEST(PictureDecoders, MatchIndependentDecoders) {
     const Case cases[] = {
         {"rgb24.bmp", "rgb24.bmp.ppm", 0},     {"rgb32.bmp", "rgb32.bmp.ppm", 0},
         {"pal8.bmp", "pal8.bmp.ppm", 0},       {"pal4.bmp", "pal4.bmp.ppm", 0},
-        {"mono1.bmp", "mono1.bmp.ppm", 0},     {"colour.jpg", "colour.jpg.ppm", 2},
+        {"mono1.bmp", "mono1.bmp.ppm", 0},
+        // BMP as ImageMagick writes it (read back by ffmpeg) and as ffmpeg writes it (read back by
+        // ImageMagick). Both widen 5- and 6-bit samples by repeating their bits, which is within 1 of
+        // scaling them.
+        {"core4.bmp", "core4.bmp.ppm", 0},     {"core24.bmp", "core24.bmp.ppm", 0},
+        {"v5header.bmp", "v5header.bmp.ppm", 0}, {"alpha32.bmp", "alpha32.bmp.pam", 0},
+        {"rle8.bmp", "rle8.bmp.ppm", 0},       {"rgb555.bmp", "rgb555.bmp.ppm", 1},
+        {"ffrgb555.bmp", "ffrgb555.bmp.ppm", 1}, {"rgb565.bmp", "rgb565.bmp.ppm", 1},
+        {"ffpal8.bmp", "ffpal8.bmp.ppm", 0},   {"x32.bmp", "x32.bmp.ppm", 0},
+        {"colour.jpg", "colour.jpg.ppm", 2},
         {"grey.jpg", "grey.jpg.ppm", 2},       {"progressive.jpg", "progressive.jpg.ppm", 2},
         // Adobe (inverted) CMYK, shown as ImageMagick shows it without a colour profile.
         {"cmyk.jpg", "cmyk.jpg.ppm", 2},

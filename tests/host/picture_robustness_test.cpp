@@ -6,6 +6,7 @@
 #include <random>
 
 #include "picture_test_support.h"
+#include "pictures/bmp_decoder.h"
 #include "pictures/icon_directory.h"
 #include "pictures/picture_kind.h"
 
@@ -41,8 +42,10 @@ TEST(PictureRobustness, EveryTruncationGivesNoneOrTheSamePicture) {
             continue;
         }
         const std::optional<Raster> whole = decodeToRaster(full);
-        const bool loaderOnly = name == "rgb555.bmp" || name == "v5header.bmp";
-        ASSERT_EQ(whole.has_value(), !loaderOnly);
+        ASSERT_TRUE(whole.has_value());
+        const uint32_t compression = parseBmpHeader(ByteView(full)).dib.compression;
+        const bool runLength =
+            *kind == PictureKind::Bmp && (compression == kBmpRle8 || compression == kBmpRle4);
         int pictures = 0;
         for (size_t n = 0; n < full.size(); ++n) {
             const std::vector<uint8_t> cut(full.begin(), full.begin() + n);
@@ -52,8 +55,9 @@ TEST(PictureRobustness, EveryTruncationGivesNoneOrTheSamePicture) {
             SCOPED_TRACE(n);
             ASSERT_TRUE(whole.has_value());
             ASSERT_TRUE(wellFormed(*got));
-            if (*kind == PictureKind::Jpeg) {
-                // Completed by the library: the full size, whatever the pixels.
+            if (*kind == PictureKind::Jpeg || runLength) {
+                // Completed by the library, or drawn as far as the runs go: the full size, whatever the
+                // pixels.
                 EXPECT_EQ(got->width, whole->width);
                 EXPECT_EQ(got->height, whole->height);
             } else {
@@ -65,7 +69,9 @@ TEST(PictureRobustness, EveryTruncationGivesNoneOrTheSamePicture) {
                 }
             }
         }
-        if (*kind == PictureKind::Bmp || *kind == PictureKind::Pcx8 || *kind == PictureKind::Pcx1) {
+        const bool cutMeansNone = *kind == PictureKind::Pcx8 || *kind == PictureKind::Pcx1 ||
+                                  (*kind == PictureKind::Bmp && !runLength);
+        if (cutMeansNone) {
             EXPECT_EQ(pictures, 0);
         }
     }

@@ -64,6 +64,10 @@ TEST(PictureBitmap, EveryKindGivesABitmapOfItsSize) {
     struct Case { const char* fixture; PictureKind kind; int width, height, bitsPixel; };
     const Case cases[] = {
         {"pal8.bmp", PictureKind::Bmp, 13, 7, 0},
+        {"core4.bmp", PictureKind::Bmp, 13, 7, 0},
+        {"rgb565.bmp", PictureKind::Bmp, 13, 7, 0},
+        {"alpha32.bmp", PictureKind::Bmp, 13, 7, 0},
+        {"rle8.bmp", PictureKind::Bmp, 13, 7, 0},
         {"progressive.jpg", PictureKind::Jpeg, 13, 7, 0},
         {"palette.png", PictureKind::Png, 13, 7, 0},
         {"anim.gif", PictureKind::Gif, 100, 80, 0},
@@ -122,6 +126,63 @@ TEST(PictureBitmap, BmpRowsAreShownTheRightWayUpEitherWay) {
     EXPECT_EQ(bitmapOf(bottomUp).rgb, want.rgb);
     EXPECT_EQ(bitmapOf(topDown).rgb, want.rgb);
     EXPECT_NE(want.at(0, 0), want.at(0, 6));  // the two ends differ, so a flip would show
+}
+
+// Windows' own loader is the independent reader here: every BMP kind it reads must look the same through
+// ours (16-bit samples within 1, as widening 5 and 6 bits by repeating them differs from scaling them).
+// Two are left out, where Wine's loader is the one that strays and the host tests hold ours to ffmpeg and
+// ImageMagick: core4.bmp (Wine misreads the core header's 3-byte colour table at 4 bits, where the source
+// picture, ffmpeg and netpbm agree) and rgb565.bmp (Wine widens bit fields by shifting alone, 3 short).
+TEST(PictureBitmap, EveryBmpLooksAsWindowsOwnLoaderShowsIt) {
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    for (const char* name : {"rgb24.bmp", "pal8.bmp", "pal4.bmp", "mono1.bmp", "core24.bmp",
+                             "v5header.bmp", "rle8.bmp", "logo175x119rle.bmp", "rgb555.bmp", "ffrgb555.bmp",
+                             "ffpal8.bmp", "x32.bmp"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> bytes = fixture(name);
+        const std::string path = std::string(temp) + "oemdiy_loader.bmp";
+        writeFileBytes(path, bytes);
+        HBITMAP loaded = static_cast<HBITMAP>(
+            LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+        DeleteFileA(path.c_str());
+        ASSERT_NE(loaded, nullptr);
+        const Pixels want = readBack(loaded);
+        DeleteObject(loaded);
+        const Pixels got = bitmapOf(bytes);
+        ASSERT_EQ(got.width, want.width);
+        ASSERT_EQ(got.height, want.height);
+        for (size_t i = 0; i < got.rgb.size(); ++i) {
+            for (int shift : {0, 8, 16}) {
+                const int a = (got.rgb[i] >> shift) & 255, b = (want.rgb[i] >> shift) & 255;
+                ASSERT_LE(std::abs(a - b), 1) << "pixel " << i;
+            }
+        }
+    }
+}
+
+// A BMP's alpha blends exactly as a PNG's does, and what a run-length stream skips shows the background.
+TEST(PictureBitmap, BmpAlphaAndSkippedRunsShowTheBackground) {
+    const COLORREF background = RGB(10, 200, 30);
+    EXPECT_EQ(bitmapOf(fixture("alpha32.bmp"), background).rgb,
+              bitmapOf(fixture("alpha.png"), background).rgb);
+
+    // 4 x 2, 8 bits: the bottom row is a run of two and then a delta of one right and one up, past which
+    // the stream ends; colour 1 is pure red.
+    std::vector<uint8_t> rle = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 14 + 40 + 8, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0,
+                                0, 2, 0, 0, 0, 1, 0, 8, 0, 1, 0, 0, 0};
+    rle.resize(14 + 40, 0);
+    rle[46] = 2;  // two colours
+    const uint8_t tail[] = {0, 0, 0, 0, 0, 0, 255, 0, 2, 1, 0, 2, 1, 1, 0, 1};
+    rle.insert(rle.end(), std::begin(tail), std::end(tail));
+    const Pixels p = bitmapOf(rle, background);
+    ASSERT_EQ(p.width, 4);
+    ASSERT_EQ(p.height, 2);
+    EXPECT_EQ(p.at(0, 1), 0xFF0000u);
+    EXPECT_EQ(p.at(1, 1), 0xFF0000u);
+    for (const auto& [x, y] : {std::pair{2, 1}, {3, 1}, {0, 0}, {1, 0}, {2, 0}, {3, 0}}) {
+        EXPECT_EQ(p.at(x, y), rgbOf(background)) << x << "," << y;
+    }
 }
 
 TEST(PictureBitmap, TransparentPngPixelsShowTheBackground) {

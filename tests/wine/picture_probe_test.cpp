@@ -50,9 +50,10 @@ TEST_F(PictureProbeTest, MeasuresEveryKindAtItsTrueSize) {
         {"deep.ico", 24, 24},
         {"vista.ico", 64, 64},
         {"pointer.cur", 32, 32},
-        // Refused by our decoder, measured by the Windows bitmap loader.
         {"rgb555.bmp", 13, 7},
         {"v5header.bmp", 13, 7},
+        {"core4.bmp", 13, 7},
+        {"logo175x119rle.bmp", 175, 119},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -70,9 +71,16 @@ TEST_F(PictureProbeTest, TheContentDecidesNotTheName) {
     EXPECT_EQ(pictureKind(*picture), PictureKind::Png);
 }
 
-TEST_F(PictureProbeTest, SixteenBitBmpIsMeasuredButNotDecoded) {
-    EXPECT_EQ(decodePicture(ByteView(fileBytes(fixturePath("rgb555.bmp")))), nullptr);
-    EXPECT_EQ(probe_.pictureWidth(fixturePath("rgb555.bmp")), 13);
+// What the loader fallback could measure, our decoder shows: a logo is never accepted and then shown blank.
+TEST_F(PictureProbeTest, EveryBmpThatMeasuresAlsoDecodes) {
+    for (const char* fixture :
+         {"rgb555.bmp", "rgb565.bmp", "v5header.bmp", "core24.bmp", "logo175x119rle.bmp"}) {
+        SCOPED_TRACE(fixture);
+        const DecodedPicturePtr picture = decodePicture(ByteView(fileBytes(fixturePath(fixture))));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(pictureWidth(*picture), probe_.pictureWidth(fixturePath(fixture)));
+        EXPECT_EQ(pictureHeight(*picture), probe_.pictureHeight(fixturePath(fixture)));
+    }
 }
 
 // Every one of these measures 0 for both sides, and none may take the process down: the cut and
@@ -88,8 +96,11 @@ TEST_F(PictureProbeTest, WhatNothingCanReadMeasuresZero) {
     writeFileBytes(at("offset.bmp"), offset);
     std::vector<uint8_t> table = fileBytes(fixturePath("pal8.bmp"));
     table.resize(200);  // the colour table and the rows cut off
-    table[28] = 16;     // and 16 bits a pixel, so that our decoder refuses it before the loader is asked
     writeFileBytes(at("table.bmp"), table);
+    std::vector<uint8_t> runs = fileBytes(fixturePath("rle8.bmp"));
+    runs[34] = 0xF0, runs[35] = 0xFF, runs[36] = 0xFF, runs[37] = 0x7F;  // biSizeImage far past the end
+    runs[30] = 9;  // and a compression nobody decodes, so only the loader could try it
+    writeFileBytes(at("runs.bmp"), runs);
 
     const std::string paths[] = {
         at("empty.bmp"),
@@ -99,6 +110,7 @@ TEST_F(PictureProbeTest, WhatNothingCanReadMeasuresZero) {
         at("rejected.jpg"),
         at("offset.bmp"),
         at("table.bmp"),
+        at("runs.bmp"),
         copy("rgb555.bmp", "rows.bmp", 1),
         copy("v5header.bmp", "v5cut.bmp", 40),
         copy("rgb555.bmp", "headercut.bmp", 250 - 30),
