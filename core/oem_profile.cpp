@@ -44,6 +44,14 @@ void writeText(CoreServices& s, Outcome& outcome, const char* name, const std::s
     outcome.check(s.registry.writeValue(kLocalMachine, path, text), path);
 }
 
+// Nothing is kept between runs, so an empty logo or background at apply means "nothing chosen this time",
+// not "show nothing": a file Windows shows now stays as it is. A missing or empty one holds nothing to lose
+// and is written (empty) as before.
+void writeOrKeep(CoreServices& s, Outcome& outcome, const char* target, const ByteBuffer& bytes) {
+    if (bytes.empty() && s.files.writtenFileSize(target) > 0) return;
+    outcome.check(s.files.writeWholeFile(target, bytes), target);
+}
+
 }  // namespace
 
 void applySettings(CoreServices& s) {
@@ -53,8 +61,7 @@ void applySettings(CoreServices& s) {
     s.files.createDirectory(oem_paths::kInfoFolder);
     s.files.createDirectory(oem_paths::kBackgroundsFolder);
 
-    outcome.check(s.files.writeWholeFile(oem_paths::kLogoFile, s.controls.picture(OemProfile::kLogo)),
-                  oem_paths::kLogoFile);
+    writeOrKeep(s, outcome, oem_paths::kLogoFile, s.controls.picture(OemProfile::kLogo));
 
     const std::string backgroundPath = s.controls.text(OemProfile::kBackgroundPath);
     const ByteBuffer background = s.files.readWholeFile(backgroundPath);
@@ -62,7 +69,7 @@ void applySettings(CoreServices& s) {
         // A named background that cannot be read must not wipe the one Windows shows now.
         outcome.check(false, kBackgroundUnreadable + backgroundPath);
     } else {
-        outcome.check(s.files.writeWholeFile(oem_paths::kBackgroundFile, background), oem_paths::kBackgroundFile);
+        writeOrKeep(s, outcome, oem_paths::kBackgroundFile, background);
     }
 
     writeText(s, outcome, "Manufacturer", s.controls.text(OemProfile::kManufacturer));
