@@ -132,10 +132,25 @@ TEST(ApplySettings, UnreadableBackgroundKeepsTheOldOneAndSaysSo) {
         applySettings(f.services);
         EXPECT_EQ(f.files.files.at(kBackground), ByteBuffer::fromString("old"));
         EXPECT_EQ(std::get<int32_t>(f.registry.values.at(kSwitch)), 1);  // later steps still run
+        // Rights would not help here: only choosing the picture again would.
         EXPECT_EQ(f.log.lines.back(),
                   "message 48 [提示] OEM信息设置未完成！以下项目未能写入：\r\n背景图片无法读取：D:\\bg.jpg\r\n"
-                  "请以管理员身份运行本程序后重试。");
+                  "请重新选择背景图片后重试。");
     }
+}
+
+TEST(ApplySettings, UnreadableBackgroundAndFailedWritesAskForRightsThenAnotherPicture) {
+    CoreFixture f;
+    fillProfile(f);
+    f.files.files.erase("D:\\bg.jpg");
+    f.registry.fail = true;
+    applySettings(f.services);
+    // The items keep the order of the steps; the two closing lines keep theirs.
+    EXPECT_EQ(f.log.lines.back(),
+              "message 48 [提示] OEM信息设置未完成！以下项目未能写入：\r\n背景图片无法读取：D:\\bg.jpg\r\n" + kOem +
+                  "Manufacturer\r\n" + kOem + "Model\r\n" + kOem + "SupportHours\r\n" + kOem +
+                  "SupportPhone\r\n" + kOem + "SupportURL\r\n" + kOem + "Logo\r\n" + kSwitch +
+                  "\r\n请以管理员身份运行本程序后重试。\r\n请重新选择背景图片后重试。");
 }
 
 TEST(ApplySettings, EveryFailedWriteIsListedAndNoStepIsSkipped) {
@@ -176,7 +191,9 @@ TEST(ClearSettings, FailureIsReportedWithTheClearCaption) {
     const std::string& message = f.log.lines.back();
     EXPECT_EQ(message.rfind("message 48 [提示 ] 恢复未完成！以下项目未能写入：\r\n" + kSwitch + "\r\n" + kOem + "Logo\r\n", 0), 0u)
         << message;
-    EXPECT_NE(message.find(kOem + "SupportURL\r\n请以管理员身份运行本程序后重试。"), std::string::npos);
+    const std::string ending = kOem + "SupportURL\r\n请以管理员身份运行本程序后重试。";
+    ASSERT_GE(message.size(), ending.size());
+    EXPECT_EQ(message.substr(message.size() - ending.size()), ending) << "no picture to choose again here";
 }
 
 TEST(ApplySettings, AfterPresetWritesThePresetLogoAndPhoneAndHours) {

@@ -139,6 +139,20 @@ TEST_F(ApplyClearTest, NothingChosenWritesEmptyFilesWhereWindowsFindsNone) {
     }
 }
 
+TEST_F(ApplyClearTest, UnreadableBackgroundAsksForAnotherPictureNotForRights) {
+    plantShownFiles(info());
+    controls_.selection = 0;
+    applyPreset(services_);
+    controls_.texts[ControlId::编辑框7] = bg_;
+    DeleteFileA(bg_.c_str());
+    applySettings(services_);
+    EXPECT_EQ(log_.lines.back(),
+              "message 48 [提示] OEM信息设置未完成！以下项目未能写入：\r\n背景图片无法读取：" + bg_ +
+                  "\r\n请重新选择背景图片后重试。");
+    EXPECT_EQ(fileBytes(info() + "\\Backgrounds\\BackgroundDefault.jpg"),
+              (std::vector<uint8_t>{0xFF, 0xD8, 9}));
+}
+
 TEST_F(ApplyClearTest, BlockedFolderIsReportedNotCelebrated) {
     // A plain file where the info folder should be: neither folder nor file can be made.
     writeFileBytes(info(), {'x'});
