@@ -40,6 +40,9 @@ public:
     virtual ByteBuffer readWholeFile(const std::string& path) = 0;
     // Creates or empties the file, then writes the buffers in order; true when every byte was written.
     virtual bool writeWholeFile(const std::string& path, const std::vector<const ByteBuffer*>& buffers) = 0;
+    // Size in bytes of a file this program writes, looked up where writeWholeFile puts it (which is not
+    // where a read of the same path looks under WOW64); -1 when there is no such file or it is a folder.
+    virtual int64_t writtenFileSize(const std::string& path) = 0;
 
     bool writeWholeFile(const std::string& path, const ByteBuffer& buffer) {
         return writeWholeFile(path, std::vector<const ByteBuffer*>{&buffer});

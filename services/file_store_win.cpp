@@ -90,3 +90,12 @@ bool WinFileStore::writeWholeFile(const std::string& path, const std::vector<con
     }
     return true;
 }
+
+int64_t WinFileStore::writtenFileSize(const std::string& path) {
+    if (path.empty()) return -1;
+    // The attributes come from the folder entry, so a file held open without sharing still tells its size.
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(creationPath(path).c_str(), GetFileExInfoStandard, &data)) return -1;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
+    return static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+}

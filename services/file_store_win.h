@@ -16,6 +16,7 @@ public:
     ByteBuffer readWholeFile(const std::string& path) override;
     bool writeWholeFile(const std::string& path, const std::vector<const ByteBuffer*>& buffers) override;
     using FileStore::writeWholeFile;
+    int64_t writtenFileSize(const std::string& path) override;
 
     // The path handed to Windows for a folder or file the program creates.
     std::string creationPath(const std::string& path) const;

@@ -15,6 +15,7 @@ const std::string kOemKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\OEMIn
 const std::string kApplyDone = "OEM信息设置完毕！请打开计算机的属性栏查看。";
 const std::string kApplyIncomplete = "OEM信息设置未完成！以下项目未能写入：";
 const std::string kRunAsAdmin = "请以管理员身份运行本程序后重试。";
+const std::string kChooseAgain = "请重新选择背景图片后重试。";
 const std::string kLogoRefused = "请选择宽小于176，高小于120的图片";
 const std::string kLogoTarget = "C:\\Windows\\System32\\oobe\\info\\oemlogo.bmp";
 const std::string kBackgroundTarget = "C:\\Windows\\System32\\oobe\\info\\Backgrounds\\BackgroundDefault.jpg";
@@ -29,10 +30,12 @@ std::string registryText(const std::string& name) {
     return std::string(reinterpret_cast<const char*>(v.bytes.data()));
 }
 
-std::string failureText(const std::vector<std::string>& items) {
+// The failure box: what was not written, then the advice that fits (rights, another picture, or both).
+std::string failureText(const std::vector<std::string>& items, const std::vector<std::string>& advice) {
     std::string text = kApplyIncomplete;
-    for (const std::string& item : items) text += "\r\n" + item;
-    return text + "\r\n" + kRunAsAdmin;
+    for (const std::string& line : items) text += "\r\n" + line;
+    for (const std::string& line : advice) text += "\r\n" + line;
+    return text;
 }
 
 // One run of the program for every case here: starting it anew per case would cost seconds each.
@@ -175,7 +178,7 @@ TEST_F(BadInput, MalformedPicturesAreRefusedAsLogoAndHarmlessAsBackground) {
         const SeenBox applied = apply();
         if (bytes.empty()) {
             // An empty file is as good as unreadable: the background Windows shows now stays.
-            EXPECT_EQ(applied.text, failureText({"背景图片无法读取：" + path}));
+            EXPECT_EQ(applied.text, failureText({"背景图片无法读取：" + path}, {kChooseAgain}));
             EXPECT_EQ(writtenBackground(), before);
         } else {
             EXPECT_EQ(applied.text, kApplyDone);
@@ -279,7 +282,7 @@ TEST_F(BadInput, ABackgroundGoneOrLockedAfterChoosingKeepsTheEarlierOne) {
         }
         const SeenBox box = apply();
         if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
-        EXPECT_EQ(box.text, failureText({"背景图片无法读取：" + path}));
+        EXPECT_EQ(box.text, failureText({"背景图片无法读取：" + path}, {kChooseAgain})) << "rights would not help";
         EXPECT_FALSE(box.informationIcon) << "a warning, not the information icon";
         EXPECT_EQ(writtenBackground(), earlier) << "byte for byte";
         EXPECT_EQ(writtenLogo(), fileBytes(goodLogo_));
@@ -298,7 +301,7 @@ TEST_F(BadInput, ABlockedTargetFolderIsReportedAndTheRegistryStillWritten) {
     ASSERT_TRUE(fileExists(info));
 
     const SeenBox box = apply();
-    EXPECT_EQ(box.text, failureText({kLogoTarget, kBackgroundTarget}));
+    EXPECT_EQ(box.text, failureText({kLogoTarget, kBackgroundTarget}, {kRunAsAdmin}));
     EXPECT_EQ(registryText("Manufacturer"), "Blocked Maker") << "the registry values are still written";
     EXPECT_EQ(registryText("Logo"), kLogoTarget);
     EXPECT_EQ(fileBytes(info), std::vector<uint8_t>{'x'}) << "the blocking file is left alone";

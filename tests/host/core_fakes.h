@@ -80,6 +80,11 @@ public:
         files[path] = ByteBuffer(std::move(all));
         return true;
     }
+    int64_t writtenFileSize(const std::string& path) override {
+        log_.add("size " + path);
+        auto it = files.find(path);
+        return it == files.end() ? -1 : it->second.count();
+    }
 
 private:
     CallLog& log_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core_fakes.h"
 #include "presets.h"
 
@@ -50,15 +52,70 @@ TEST(ApplySettings, WritesFoldersFilesAndValuesInOrder) {
     EXPECT_EQ(f.files.files[kBackground], ByteBuffer::fromString("jpeg!"));
 }
 
-TEST(ApplySettings, EmptyBackgroundBoxWritesAnEmptyFileAndEmptyTexts) {
+TEST(ApplySettings, NothingChosenAndNoEarlierFilesWritesEmptyFilesAndEmptyTexts) {
     CoreFixture f;
-    f.files.files[kBackground] = ByteBuffer::fromString("old");
     applySettings(f.services);
+    EXPECT_EQ(f.log.lines, (Lines{
+        "mkdir " + kInfo,
+        "mkdir " + kInfo + "\\Backgrounds",
+        "size " + kLogo,
+        "write " + kLogo + " 0",
+        "read ",
+        "size " + kBackground,
+        "write " + kBackground + " 0",
+        "reg 4 " + kOem + "Manufacturer = sz \"\"",
+        "reg 4 " + kOem + "Model = sz \"\"",
+        "reg 4 " + kOem + "SupportHours = sz \"\"",
+        "reg 4 " + kOem + "SupportPhone = sz \"\"",
+        "reg 4 " + kOem + "SupportURL = sz \"\"",
+        "reg 4 " + kOem + "Logo = sz \"" + kLogo + "\"",
+        "reg 4 " + kSwitch + " = dword 1",
+        "message 64 [提示] OEM信息设置完毕！请打开计算机的属性栏查看。",
+    }));
     EXPECT_EQ(f.files.files.at(kBackground).count(), 0);
     EXPECT_EQ(f.files.files.at(kLogo).count(), 0);
-    EXPECT_EQ(std::get<std::string>(f.registry.values.at(kOem + "Manufacturer")), "");
-    EXPECT_EQ(std::get<int32_t>(f.registry.values.at(kSwitch)), 1);
-    EXPECT_EQ(f.log.lines.back(), "message 64 [提示] OEM信息设置完毕！请打开计算机的属性栏查看。");
+}
+
+TEST(ApplySettings, NothingChosenKeepsAFileWindowsShowsNow) {
+    struct Case {
+        const char* label;
+        std::string target;
+        bool chosen;          // the logo box holds a picture / the background box names a readable file
+        const char* earlier;  // the target before apply; nullptr when there is none
+        std::string want;
+        bool written;
+    };
+    const Case cases[] = {
+        {"background: earlier kept", kBackground, false, "old", "old", false},
+        {"background: empty earlier written", kBackground, false, "", "", true},
+        {"background: none written", kBackground, false, nullptr, "", true},
+        {"background: chosen replaces", kBackground, true, "old", "jpeg!", true},
+        {"logo: earlier kept", kLogo, false, "old", "old", false},
+        {"logo: empty earlier written", kLogo, false, "", "", true},
+        {"logo: none written", kLogo, false, nullptr, "", true},
+        {"logo: chosen replaces", kLogo, true, "old", "BMxx", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CoreFixture f;
+        fillProfile(f);
+        if (!c.chosen && c.target == kLogo) f.controls.pictures.erase(ControlId::图片框2);
+        if (!c.chosen && c.target == kBackground) f.controls.texts[ControlId::编辑框7] = "";
+        if (c.earlier != nullptr) f.files.files[c.target] = ByteBuffer::fromString(c.earlier);
+        applySettings(f.services);
+
+        EXPECT_EQ(f.files.files.at(c.target), ByteBuffer::fromString(c.want));
+        const auto logged = [&](const std::string& line) {
+            return std::count(f.log.lines.begin(), f.log.lines.end(), line) == 1;
+        };
+        EXPECT_EQ(logged("size " + c.target), !c.chosen) << "asked only when nothing was chosen";
+        EXPECT_EQ(logged("write " + c.target + " " + std::to_string(c.want.size())), c.written);
+        // Everything else as in any apply: all seven values, and a kept file is no failure.
+        EXPECT_EQ(std::get<std::string>(f.registry.values.at(kOem + "Logo")), kLogo);
+        EXPECT_EQ(std::get<int32_t>(f.registry.values.at(kSwitch)), 1);
+        EXPECT_EQ(f.registry.values.size(), 7u);
+        EXPECT_EQ(f.log.lines.back(), "message 64 [提示] OEM信息设置完毕！请打开计算机的属性栏查看。");
+    }
 }
 
 TEST(ApplySettings, UnreadableBackgroundKeepsTheOldOneAndSaysSo) {
@@ -75,10 +132,25 @@ TEST(ApplySettings, UnreadableBackgroundKeepsTheOldOneAndSaysSo) {
         applySettings(f.services);
         EXPECT_EQ(f.files.files.at(kBackground), ByteBuffer::fromString("old"));
         EXPECT_EQ(std::get<int32_t>(f.registry.values.at(kSwitch)), 1);  // later steps still run
+        // Rights would not help here: only choosing the picture again would.
         EXPECT_EQ(f.log.lines.back(),
                   "message 48 [提示] OEM信息设置未完成！以下项目未能写入：\r\n背景图片无法读取：D:\\bg.jpg\r\n"
-                  "请以管理员身份运行本程序后重试。");
+                  "请重新选择背景图片后重试。");
     }
+}
+
+TEST(ApplySettings, UnreadableBackgroundAndFailedWritesAskForRightsThenAnotherPicture) {
+    CoreFixture f;
+    fillProfile(f);
+    f.files.files.erase("D:\\bg.jpg");
+    f.registry.fail = true;
+    applySettings(f.services);
+    // The items keep the order of the steps; the two closing lines keep theirs.
+    EXPECT_EQ(f.log.lines.back(),
+              "message 48 [提示] OEM信息设置未完成！以下项目未能写入：\r\n背景图片无法读取：D:\\bg.jpg\r\n" + kOem +
+                  "Manufacturer\r\n" + kOem + "Model\r\n" + kOem + "SupportHours\r\n" + kOem +
+                  "SupportPhone\r\n" + kOem + "SupportURL\r\n" + kOem + "Logo\r\n" + kSwitch +
+                  "\r\n请以管理员身份运行本程序后重试。\r\n请重新选择背景图片后重试。");
 }
 
 TEST(ApplySettings, EveryFailedWriteIsListedAndNoStepIsSkipped) {
@@ -119,7 +191,9 @@ TEST(ClearSettings, FailureIsReportedWithTheClearCaption) {
     const std::string& message = f.log.lines.back();
     EXPECT_EQ(message.rfind("message 48 [提示 ] 恢复未完成！以下项目未能写入：\r\n" + kSwitch + "\r\n" + kOem + "Logo\r\n", 0), 0u)
         << message;
-    EXPECT_NE(message.find(kOem + "SupportURL\r\n请以管理员身份运行本程序后重试。"), std::string::npos);
+    const std::string ending = kOem + "SupportURL\r\n请以管理员身份运行本程序后重试。";
+    ASSERT_GE(message.size(), ending.size());
+    EXPECT_EQ(message.substr(message.size() - ending.size()), ending) << "no picture to choose again here";
 }
 
 TEST(ApplySettings, AfterPresetWritesThePresetLogoAndPhoneAndHours) {

@@ -103,6 +103,56 @@ TEST_F(ApplyClearTest, ApplyWritesWhereWindowsLooksAndClearEmptiesTheValues) {
     EXPECT_TRUE(fileExists(info() + "\\Backgrounds\\BackgroundDefault.jpg"));
 }
 
+// Planted as an earlier run leaves them: in the folders, reached from outside, that Windows reads.
+void plantShownFiles(const std::string& info) {
+    CreateDirectoryA(info.c_str(), nullptr);
+    CreateDirectoryA((info + "\\Backgrounds").c_str(), nullptr);
+    writeFileBytes(info + "\\oemlogo.bmp", {'B', 'M', 7});
+    writeFileBytes(info + "\\Backgrounds\\BackgroundDefault.jpg", {0xFF, 0xD8, 9});
+}
+
+TEST_F(ApplyClearTest, NothingChosenKeepsTheFilesWindowsShowsNow) {
+    plantShownFiles(info());
+    // A fresh start: no background named, no logo picture; only one text corrected.
+    controls_.texts[ControlId::编辑框1] = "Maker";
+    applySettings(services_);
+    EXPECT_EQ(log_.lines.back(), "message 64 [提示] OEM信息设置完毕！请打开计算机的属性栏查看。");
+    EXPECT_EQ(fileBytes(info() + "\\Backgrounds\\BackgroundDefault.jpg"),
+              (std::vector<uint8_t>{0xFF, 0xD8, 9}));
+    EXPECT_EQ(fileBytes(info() + "\\oemlogo.bmp"), (std::vector<uint8_t>{'B', 'M', 7}));
+    EXPECT_EQ(queryValue(HKEY_LOCAL_MACHINE, kOemKey, "Manufacturer").bytes, sz("Maker"));
+    EXPECT_EQ(queryValue(HKEY_LOCAL_MACHINE, kOemKey, "Logo").bytes,
+              sz("C:\\Windows\\System32\\oobe\\info\\oemlogo.bmp"));
+    EXPECT_EQ(queryValue(HKEY_LOCAL_MACHINE, kSwitchKey, "OEMBackground").bytes,
+              (std::vector<BYTE>{1, 0, 0, 0}));
+}
+
+TEST_F(ApplyClearTest, NothingChosenWritesEmptyFilesWhereWindowsFindsNone) {
+    // Under WOW64, files in the 32-bit twin folder are ones 64-bit Windows never shows: they keep nothing.
+    if (onWow64()) plantShownFiles(wow64SystemFolder() + "\\oobe\\info");
+    applySettings(services_);
+    EXPECT_EQ(log_.lines.back(), "message 64 [提示] OEM信息设置完毕！请打开计算机的属性栏查看。");
+    for (const char* file : {"\\oemlogo.bmp", "\\Backgrounds\\BackgroundDefault.jpg"}) {
+        SCOPED_TRACE(file);
+        EXPECT_TRUE(fileExists(info() + file));
+        EXPECT_TRUE(fileBytes(info() + file).empty());
+    }
+}
+
+TEST_F(ApplyClearTest, UnreadableBackgroundAsksForAnotherPictureNotForRights) {
+    plantShownFiles(info());
+    controls_.selection = 0;
+    applyPreset(services_);
+    controls_.texts[ControlId::编辑框7] = bg_;
+    DeleteFileA(bg_.c_str());
+    applySettings(services_);
+    EXPECT_EQ(log_.lines.back(),
+              "message 48 [提示] OEM信息设置未完成！以下项目未能写入：\r\n背景图片无法读取：" + bg_ +
+                  "\r\n请重新选择背景图片后重试。");
+    EXPECT_EQ(fileBytes(info() + "\\Backgrounds\\BackgroundDefault.jpg"),
+              (std::vector<uint8_t>{0xFF, 0xD8, 9}));
+}
+
 TEST_F(ApplyClearTest, BlockedFolderIsReportedNotCelebrated) {
     // A plain file where the info folder should be: neither folder nor file can be made.
     writeFileBytes(info(), {'x'});

@@ -86,6 +86,41 @@ TEST_F(FileStoreTest, CreateDirectoryMakesOnlyTheLastLevel) {
     EXPECT_FALSE(folderExists(at("two")));
 }
 
+TEST_F(FileStoreTest, WrittenFileSizeIsTheLengthOfAFileOrMinusOne) {
+    writeFileBytes(at("full.bin"), bytes("hello"));
+    writeFileBytes(at("empty.bin"), {});
+    CreateDirectoryA(at("folder").c_str(), nullptr);
+    writeFileBytes(at("busy.bin"), bytes("busy"));
+    // Held by someone who shares nothing: the size comes from the folder entry, so it is still known.
+    HANDLE holder = CreateFileA(at("busy.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+    struct Case { std::string path; int64_t want; };
+    const Case cases[] = {
+        {at("full.bin"), 5}, {at("empty.bin"), 0}, {at("busy.bin"), 4},
+        {at("missing.bin"), -1}, {at("folder"), -1}, {"", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(store_.writtenFileSize(c.path), c.want);
+    }
+    CloseHandle(holder);
+}
+
+TEST_F(FileStoreTest, WrittenFileSizeLooksWhereTheWriteWent) {
+    // A file of one name in both system folders: only the native one is the file this program wrote.
+    const std::string name = "oemdiy-size-probe.bin";
+    writeFileBytes(nativeSystemFolder() + "\\" + name, bytes("native"));
+    if (onWow64()) writeFileBytes(wow64SystemFolder() + "\\" + name, bytes("32"));
+    EXPECT_EQ(store_.writtenFileSize("C:\\Windows\\System32\\" + name), 6);
+    removeTree(nativeSystemFolder() + "\\" + name);
+    if (onWow64()) {
+        EXPECT_EQ(store_.writtenFileSize("C:\\Windows\\System32\\" + name), -1)
+            << "the 32-bit twin is not ours";
+        removeTree(wow64SystemFolder() + "\\" + name);
+    }
+}
+
 TEST(FileStorePaths, SystemFolderGoesNativeOnlyWhenAsked) {
     struct Case { bool native; const char* path; const char* want; };
     const Case cases[] = {
