@@ -21,6 +21,11 @@ if ! cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1; then
     exit 1
 fi
 
+# No single allocation may pass the pixel cap (256 MiB, kMaxPixelBytes) plus the largest input (-max_len,
+# 64 KiB): a few bytes that declare more must be refused before anyone allocates, inside the libraries too.
+max_len=65536
+malloc_limit_mb=$(( (256 * 1024 * 1024 + max_len + 1024 * 1024 - 1) / (1024 * 1024) ))
+
 status=0
 for exe in "$build"/fuzz/fuzz_*; do
     name=${exe##*/fuzz_}
@@ -39,7 +44,8 @@ for exe in "$build"/fuzz/fuzz_*; do
         time_limit=$seconds
     fi
     echo "fuzz: $name for ${time_limit}s"
-    if ! "$exe" "${dict[@]}" -max_total_time="$time_limit" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+    if ! "$exe" "${dict[@]}" -max_total_time="$time_limit" -timeout=10 -rss_limit_mb=2048 -max_len=$max_len \
+        -malloc_limit_mb=$malloc_limit_mb \
         -print_final_stats=1 -artifact_prefix="$findings/" "$kept" "$seeds" "${crashers[@]}" \
         >"$build/$name.log" 2>&1; then
         echo "fuzz: $name FAILED; see $build/$name.log and $findings" >&2

@@ -119,10 +119,17 @@ std::optional<Raster> decodePcx(ByteView bytes, DecodeStatus* why) {
         report(why, h.status);
         return std::nullopt;
     }
+    // A token of two bytes gives at most 63, so each line needs at least 2/63 of its length in data. A file
+    // that cannot hold its lines is refused here, before its picture or its (header-sized) line buffer
+    // is allocated: a 129-byte file may declare a 256 MiB picture.
+    const size_t lineBytes = size_t{h.bytesPerLine} * h.planes;
+    if (uint64_t{h.height} * ((uint64_t{lineBytes} * 2 + 62) / 63) > h.dataEnd - kHeaderBytes) {
+        report(why, DecodeStatus::Truncated);
+        return std::nullopt;
+    }
     std::optional<Raster> out = allocateRaster(h.layout, h.width, h.height, why);
     if (!out) return std::nullopt;
     try {
-        const size_t lineBytes = size_t{h.bytesPerLine} * h.planes;
         std::vector<uint8_t> line(lineBytes + kLineSlack);
         if (h.layout == PixelLayout::Indexed8) {
             if (h.bitsPerPixel == 8) {

@@ -34,6 +34,27 @@ TEST(PcxDecoder, RunsStopAtTheEndOfTheirLine) {
     EXPECT_EQ(rgbaAt(*zero, 1, 0)[0], 4);
 }
 
+// Two bytes of data give at most 63 pixels: a picture the data cannot fill is refused before its pixels
+// are allocated, while the densest real encoding still decodes.
+TEST(PcxDecoder, APictureLargerThanItsDataCouldFillCostsNothing) {
+    const std::vector<uint8_t> tiny = pcx8(32767, 2048, {0xC1, 1});  // 64 MiB declared in 899 bytes
+    DecodeStatus why = DecodeStatus::Ok;
+    std::optional<Raster> got;
+    const std::optional<size_t> largest = largestAllocationDuring([&] { got = decodePcx(ByteView(tiny), &why); });
+    EXPECT_FALSE(got.has_value());
+    EXPECT_EQ(why, DecodeStatus::Truncated);
+    if (largest) {
+        EXPECT_LT(*largest, size_t{64} << 10);
+    }
+    for (const auto& [width, data] : {std::pair<uint16_t, std::vector<uint8_t>>{63, {0xFF, 9}},
+                                      {64, {0xFF, 9, 0xC1, 9}}, {1, {9}}}) {
+        SCOPED_TRACE(width);
+        const std::optional<Raster> dense = decodePcx(ByteView(pcx8(width, 1, data)));
+        ASSERT_TRUE(dense.has_value());
+        EXPECT_EQ(rgbaAt(*dense, width - 1u, 0)[0], 9);
+    }
+}
+
 TEST(PcxDecoder, RejectsEachBrokenHeader) {
     struct Case { const char* label; std::vector<uint8_t> bytes; DecodeStatus want; };
     std::vector<uint8_t> reversedX = pcx8(2, 1, {1, 2}), reversedY = reversedX, wide = reversedX,

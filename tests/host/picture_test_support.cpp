@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -147,6 +148,33 @@ std::optional<Raster> decodeToRaster(const std::vector<uint8_t>& bytes) {
         case PictureKind::Cursor: break;
     }
     return std::nullopt;
+}
+
+// Declared weak: the hook exists only in sanitizer builds.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*)) __attribute__((weak));
+
+namespace {
+
+std::atomic<size_t> largestAllocation{0};
+
+void onMalloc(const volatile void*, size_t size) {
+    size_t seen = largestAllocation.load(std::memory_order_relaxed);
+    while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
+    }
+}
+
+void onFree(const volatile void*) {}
+
+}  // namespace
+
+std::optional<size_t> largestAllocationDuring(const std::function<void()>& run) {
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks != nullptr &&
+                               __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
+    if (!hooked) return std::nullopt;
+    largestAllocation = 0;
+    run();
+    return largestAllocation.load();
 }
 
 void put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ std::array<uint8_t, 4> rgbaAt(const Raster& r, uint32_t x, uint32_t y);
 
 // A raster of any kind that has one (the first frame for a GIF), through the portable decoders.
 std::optional<Raster> decodeToRaster(const std::vector<uint8_t>& bytes);
+
+// The largest single allocation made while `run` runs, seen through the sanitizer's allocation hook;
+// none when the build has no sanitizer (the caller skips).
+std::optional<size_t> largestAllocationDuring(const std::function<void()>& run);
 
 void put16(std::vector<uint8_t>& b, size_t at, uint16_t v);
 void put32(std::vector<uint8_t>& b, size_t at, uint32_t v);

@@ -39,7 +39,7 @@ TEST(PngDecoder, RefusesHugeSizesAndBrokenFilesSilently) {
         {"over the pixel cap", withSize(20000, 20000), DecodeStatus::TooLarge},
         {"IHDR CRC wrong", badCrc, DecodeStatus::BadHeader},
         {"cut inside the image data", std::vector<uint8_t>(rgb.begin(), rgb.begin() + 80),
-         DecodeStatus::BadHeader},
+         DecodeStatus::Truncated},
         {"signature only", std::vector<uint8_t>(rgb.begin(), rgb.begin() + 8), DecodeStatus::BadHeader},
         {"seven bytes", std::vector<uint8_t>(rgb.begin(), rgb.begin() + 7), DecodeStatus::Truncated},
     };
@@ -53,6 +53,33 @@ TEST(PngDecoder, RefusesHugeSizesAndBrokenFilesSilently) {
     }
     // The same file with its true sides put back decodes: the CRC repair above is sound.
     EXPECT_TRUE(decodePng(ByteView(withSize(13, 7))).has_value());
+}
+
+// A chunk may not declare more than the file holds: libpng would allocate the declared length first (a
+// 359-byte file whose text chunk declares 1.9 GB). A chunk cut anywhere is refused the same way, while a
+// file missing only its closing chunk still decodes.
+TEST(PngDecoder, ChunksThatDeclareMoreThanTheFileHoldsAreRefusedBeforeLibpngAllocates) {
+    const std::vector<uint8_t> declared = pictureFixture("../crashers/png/itxt-declares-1.9gb.png");
+    ASSERT_EQ(declared.size(), 359u);
+    std::optional<Raster> got;
+    DecodeStatus why = DecodeStatus::Ok;
+    const std::optional<size_t> largest =
+        largestAllocationDuring([&] { got = decodePng(ByteView(declared), &why); });
+    EXPECT_FALSE(got.has_value());
+    EXPECT_EQ(why, DecodeStatus::Truncated);
+    if (largest) {
+        EXPECT_LT(*largest, size_t{64} << 10);
+    }
+
+    const std::vector<uint8_t> rgb = pictureFixture("rgb.png");
+    const size_t iend = rgb.size() - 12;
+    for (size_t cut : {size_t{33} + 9, iend - 1, iend + 8}) {  // inside IDAT's data, IDAT's CRC, IEND's CRC
+        SCOPED_TRACE(cut);
+        why = DecodeStatus::Ok;
+        EXPECT_FALSE(decodePng(ByteView(std::vector<uint8_t>(rgb.begin(), rgb.begin() + cut)), &why).has_value());
+        EXPECT_EQ(why, DecodeStatus::Truncated);
+    }
+    EXPECT_TRUE(decodePng(ByteView(std::vector<uint8_t>(rgb.begin(), rgb.begin() + iend))).has_value());
 }
 
 // v x a / 255 + w x (1 - a / 255) in floating point, cut toward zero; alpha 255 untouched, alpha kept.

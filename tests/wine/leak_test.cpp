@@ -81,18 +81,6 @@ LiveObjects countLiveObjects() {
     return live;
 }
 
-// Committed private memory (heaps, DIB sections, everything the process allocated) in bytes.
-size_t privateBytes() {
-    size_t total = 0;
-    MEMORY_BASIC_INFORMATION info;
-    for (const char* at = nullptr; VirtualQuery(at, &info, sizeof info) == sizeof info;) {
-        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) total += info.RegionSize;
-        const char* next = static_cast<const char*>(info.BaseAddress) + info.RegionSize;
-        if (next <= at) break;
-        at = next;
-    }
-    return total;
-}
 
 // Bytes in use in every heap of the process: a small leak may fill free room the heaps had committed
 // already, which privateBytes would not show.

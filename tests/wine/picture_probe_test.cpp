@@ -128,6 +128,19 @@ TEST_F(PictureProbeTest, WhatNothingCanReadMeasuresZero) {
     }
 }
 
+// 359 bytes whose text chunk declares 900,000,000: refused before libpng reserves the declared length,
+// so both measurements leave the commit charge where it was.
+TEST_F(PictureProbeTest, APngThatDeclaresMoreThanItHoldsCostsNothingToMeasure) {
+    std::string path = std::string(OEMDIY_TEST_DATA) + "/bad/itxt.png";
+    std::replace(path.begin(), path.end(), '/', '\\');
+    ASSERT_EQ(fileBytes(path).size(), 359u);
+    EXPECT_EQ(decodePicture(ByteView(fileBytes(path))), nullptr);
+    const size_t before = privateBytes();
+    EXPECT_EQ(probe_.pictureWidth(path), 0);
+    EXPECT_EQ(probe_.pictureHeight(path), 0);
+    EXPECT_LT(privateBytes(), before + (size_t{4} << 20));
+}
+
 TEST_F(PictureProbeTest, EachSideIsMeasuredOnTheFileAsItIsThen) {
     const std::string path = copy("logo175x119.bmp", "logo.bmp");
     EXPECT_EQ(probe_.pictureWidth(path), 175);

@@ -38,5 +38,8 @@ void removeTree(const std::string& path);  // files and folders, recursively; mi
 // What `draw` paints into a width x height memory DC, as top-down 32-bit blue-green-red-x pixels.
 std::vector<uint8_t> drawnPixels(int width, int height, const std::function<void(HDC)>& draw);
 
+// Committed private memory (heaps, DIB sections, everything the process allocated) in bytes.
+size_t privateBytes();
+
 // A fresh, empty folder under the Windows temp folder for one test.
 std::string scratchFolder(const std::string& name);
