@@ -7,7 +7,8 @@ WIN := $(BUILD)/win
 DEPS := $(BUILD)/deps
 JOBS ?= $(shell nproc)
 
-.PHONY: all exe run test test-host test-win test-fuzz fuzz bench bench-startup bootstrap deps clean assets
+.PHONY: all exe run test test-host test-win test-fuzz fuzz bench bench-startup bootstrap deps clean assets \
+	check-repro
 
 all: exe
 
@@ -27,6 +28,7 @@ $(WIN)/Makefile: | deps
 exe: deps $(WIN)/Makefile
 	cmake --build $(WIN) --target oemdiy -j $(JOBS)
 	@file $(WIN)/oemdiy.exe
+	@sha256sum $(WIN)/oemdiy.exe
 
 run: exe
 	@tools/run.sh $(WIN)/oemdiy.exe $(BUILD)/screenshot.png
@@ -67,6 +69,10 @@ bench-startup: exe
 	tools/with_display.sh bash -c 'tools/wine_run.sh $(WIN)/bench/startup/startup_launcher.exe \
 	    Z:$(WIN)/oemdiy.exe Z:$(WIN)/bench/startup/minimal_window.exe $(STARTUP_ROUNDS); rc=$$?; \
 	    WINEPREFIX=$$(tools/wine_prefix.sh win32) wineserver -w; exit $$rc'
+
+# The exe built twice from fresh clones, in two folders and at two clock times, must be the same bytes.
+check-repro: bootstrap deps
+	tools/check_repro.sh
 
 assets:
 	tools/make_assets.py

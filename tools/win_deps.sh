@@ -57,11 +57,14 @@ unpack() {  # $1 = source package, prints the unpacked folder
 
 toolchain="$top/cmake/toolchain-mingw32.cmake"
 jobs=$(nproc)
+# Archives that do not depend on where or when they were built: no build folder in any __FILE__, and
+# nasm's objects without their creation time (ar leaves member times at zero by itself).
+repro=(-DCMAKE_C_FLAGS="-ffile-prefix-map=$deps=deps" -DCMAKE_ASM_NASM_FLAGS=--reproducible)
 
 jpeg_src=$(unpack libjpeg-turbo)
 cmake -S "$jpeg_src" -B "$deps/build-jpeg" -G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DOEMDIY_WIN_DEPS="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF -DWITH_SIMD=ON \
+    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF -DWITH_SIMD=ON "${repro[@]}" \
     -DCMAKE_CROSSCOMPILING_EMULATOR= >/dev/null
 cmake --build "$deps/build-jpeg" -j "$jobs" >/dev/null
 cmake --install "$deps/build-jpeg" >/dev/null
@@ -69,7 +72,7 @@ cmake --install "$deps/build-jpeg" >/dev/null
 png_src=$(unpack libpng1.6)
 cmake -S "$png_src" -B "$deps/build-png" -G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DOEMDIY_WIN_DEPS="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_TOOLS=OFF \
+    -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_TOOLS=OFF "${repro[@]}" \
     -DZLIB_LIBRARY=/usr/i686-w64-mingw32/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/i686-w64-mingw32/include \
     -DCMAKE_CROSSCOMPILING_EMULATOR= >/dev/null
 cmake --build "$deps/build-png" -j "$jobs" >/dev/null
