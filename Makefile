@@ -7,8 +7,8 @@ WIN := $(BUILD)/win
 DEPS := $(BUILD)/deps
 JOBS ?= $(shell nproc)
 
-.PHONY: all exe run test test-host test-win test-fuzz fuzz bench bench-startup bootstrap deps clean assets \
-	check-repro
+.PHONY: all exe run test test-host test-win test-fuzz test-dist fuzz bench bench-startup bootstrap deps \
+	clean assets dist check-repro
 
 all: exe
 
@@ -49,7 +49,16 @@ FUZZ_SECONDS ?= 180
 fuzz: bootstrap
 	tools/fuzz.sh run $(FUZZ_SECONDS) $(FUZZ_TARGET)
 
-test: test-host test-win test-fuzz
+# The release a Windows user downloads: dist/oemdiy-<version>.zip with the exe, the Chinese user guide,
+# the licence, the notices of every library linked in (taken from the build's own sources) and SHA256SUMS.
+dist: exe
+	tools/third_party_notices.sh $(DEPS) > $(BUILD)/THIRD-PARTY-NOTICES.txt
+	tools/make_dist.py $(TOP) $(WIN)/oemdiy.exe $(BUILD)/THIRD-PARTY-NOTICES.txt $(TOP)/dist
+
+test-dist: dist
+	tools/check_dist.py $(TOP)/dist $(WIN)/oemdiy.exe
+
+test: test-host test-win test-fuzz test-dist
 
 # Decoding speed and memory against libjpeg-turbo, libpng, giflib and stb_image on the same pictures.
 bench:
