@@ -37,4 +37,11 @@ if [ ! -f "$prefix/.nocrashdialog" ]; then
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
     touch "$prefix/.nocrashdialog"
 fi
+# Wine draws the caption buttons with the Marlett font. Debian's Wine does not find its own copy (from
+# fonts-wine) for a prefix on its own, and then prints the glyphs' letters ("0 1 r") where Windows 7 shows
+# the buttons: a copy in the prefix's Fonts folder is found. Applied to new and existing prefixes alike.
+if [ ! -f "$prefix/drive_c/windows/Fonts/marlett.ttf" ] && [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+    mkdir -p "$prefix/drive_c/windows/Fonts"
+    cp /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/"
+fi
 echo "$prefix"
