@@ -58,7 +58,7 @@ dist: exe
 test-dist: dist
 	tools/check_dist.py $(TOP)/dist $(WIN)/oemdiy.exe
 
-test: test-host test-win test-fuzz test-dist
+test: test-host test-win test-fuzz test-dist check-repro
 
 # Decoding speed and memory against libjpeg-turbo, libpng, giflib and stb_image on the same pictures.
 bench:
@@ -79,7 +79,8 @@ bench-startup: exe
 	    Z:$(WIN)/oemdiy.exe Z:$(WIN)/bench/startup/minimal_window.exe $(STARTUP_ROUNDS); rc=$$?; \
 	    WINEPREFIX=$$(tools/wine_prefix.sh win32) wineserver -w; exit $$rc'
 
-# The exe built twice from fresh clones, in two folders and at two clock times, must be the same bytes.
+# The exe built twice from fresh clones, in two folders and at two clock times, must be the same bytes
+# (about two minutes: part of `make test`).
 check-repro: bootstrap deps
 	tools/check_repro.sh
 
