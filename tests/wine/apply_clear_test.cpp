@@ -153,6 +153,38 @@ TEST_F(ApplyClearTest, UnreadableBackgroundAsksForAnotherPictureNotForRights) {
               (std::vector<uint8_t>{0xFF, 0xD8, 9}));
 }
 
+TEST_F(ApplyClearTest, WarnsOfAResolutionFileAndATooLargeBackground) {
+    const std::string backgrounds = info() + "\\Backgrounds";
+    CreateDirectoryA(info().c_str(), nullptr);
+    CreateDirectoryA(backgrounds.c_str(), nullptr);
+    writeFileBytes(backgrounds + "\\background1024x768.jpg", {0xFF, 0xD8, 7});
+    if (onWow64()) {
+        // The 32-bit twin is not where 64-bit Windows looks, so what lies there hides nothing.
+        const std::string twin = wow64SystemFolder() + "\\oobe\\info";
+        CreateDirectoryA(twin.c_str(), nullptr);
+        CreateDirectoryA((twin + "\\Backgrounds").c_str(), nullptr);
+        writeFileBytes(twin + "\\Backgrounds\\background800x600.jpg", {0xFF, 0xD8, 8});
+    }
+    // Typed by hand, so no size rule kept it out.
+    std::vector<uint8_t> large(256000, 0x55);
+    large[0] = 0xFF;
+    large[1] = 0xD8;
+    writeFileBytes(bg_, large);
+    controls_.selection = 0;
+    applyPreset(services_);
+    controls_.texts[ControlId::编辑框7] = bg_;
+    applySettings(services_);
+
+    EXPECT_EQ(log_.lines.back(),
+              "message 48 [提示] OEM信息设置完毕！请打开计算机的属性栏查看。\r\n"
+              "注意：Windows可能优先显示以下背景文件，而不是本程序设置的背景：\r\n"
+              "C:\\Windows\\System32\\oobe\\info\\Backgrounds\\background1024x768.jpg\r\n"
+              "注意：背景图片不小于256000字节，Windows不会显示它。");
+    // Written as always, and the file that wins is left alone.
+    EXPECT_EQ(fileBytes(backgrounds + "\\BackgroundDefault.jpg"), large);
+    EXPECT_EQ(fileBytes(backgrounds + "\\background1024x768.jpg"), (std::vector<uint8_t>{0xFF, 0xD8, 7}));
+}
+
 TEST_F(ApplyClearTest, BlockedFolderIsReportedNotCelebrated) {
     // A plain file where the info folder should be: neither folder nor file can be made.
     writeFileBytes(info(), {'x'});
