@@ -1,5 +1,7 @@
 #include "oem_profile.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,13 +16,18 @@ constexpr const char* kClearIncomplete = "恢复未完成！以下项目未能�
 constexpr const char* kRunAsAdmin = "请以管理员身份运行本程序后重试。";
 constexpr const char* kBackgroundUnreadable = "背景图片无法读取：";
 constexpr const char* kChooseBackgroundAgain = "请重新选择背景图片后重试。";
+constexpr const char* kPreferredBackgrounds =
+    "注意：Windows可能优先显示以下背景文件，而不是本程序设置的背景：";
+constexpr const char* kBackgroundTooLarge = "注意：背景图片不小于256000字节，Windows不会显示它。";
+constexpr int64_t kLogonBackgroundLimit = 256000;  // LogonUI shows only smaller files
 
 std::string valuePath(const char* name) { return std::string(oem_paths::kOemKey) + name; }
 
 // Every step runs whatever the earlier ones returned; only the closing message depends on them, so the
 // user is never told "done" about a write that did not happen (without administrator rights, say).
 // The closing advice names only what can help: rights for a failed write into the system, another
-// choice for a background that cannot be read.
+// choice for a background that cannot be read. Notes come last, about what was written but will not be
+// seen; a message that carries one is a warning, even after "done".
 class Outcome {
 public:
     // A write into the system: a file or a registry value.
@@ -33,20 +40,25 @@ public:
         failed_.push_back(kBackgroundUnreadable + path);
         backgroundUnreadable_ = true;
     }
+    void note(const std::string& line) { notes_.push_back(line); }
     void report(MessageBoxes& boxes, const char* done, const char* incomplete, const char* caption) const {
+        std::string text;
         if (failed_.empty()) {
-            boxes.showMessageBox(done, kMbIconInformation, caption);
-            return;
+            text = done;
+        } else {
+            text = incomplete;
+            for (const std::string& item : failed_) text += "\r\n" + item;
+            if (writeFailed_) text += std::string("\r\n") + kRunAsAdmin;
+            if (backgroundUnreadable_) text += std::string("\r\n") + kChooseBackgroundAgain;
         }
-        std::string text = incomplete;
-        for (const std::string& item : failed_) text += "\r\n" + item;
-        if (writeFailed_) text += std::string("\r\n") + kRunAsAdmin;
-        if (backgroundUnreadable_) text += std::string("\r\n") + kChooseBackgroundAgain;
-        boxes.showMessageBox(text, kMbIconWarning, caption);
+        for (const std::string& line : notes_) text += "\r\n" + line;
+        const bool calm = failed_.empty() && notes_.empty();
+        boxes.showMessageBox(text, calm ? kMbIconInformation : kMbIconWarning, caption);
     }
 
 private:
     std::vector<std::string> failed_;
+    std::vector<std::string> notes_;
     bool writeFailed_ = false;
     bool backgroundUnreadable_ = false;
 };
@@ -64,7 +76,59 @@ void writeOrKeep(CoreServices& s, Outcome& outcome, const char* target, const By
     outcome.check(s.files.writeWholeFile(target, bytes), target);
 }
 
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Folded by hand, not with tolower(): names are code page 936 bytes, and only ASCII letters may match.
+bool takeWord(const std::string& name, size_t& at, const char* word) {
+    for (; *word != '\0'; ++word, ++at) {
+        if (at == name.size() || asciiLower(name[at]) != *word) return false;
+    }
+    return true;
+}
+
+bool takeDigits(const std::string& name, size_t& at) {
+    const size_t start = at;
+    while (at < name.size() && name[at] >= '0' && name[at] <= '9') ++at;
+    return at > start;
+}
+
+// Windows lists a folder in whatever order its file system keeps; the user gets one that does not change.
+bool lessIgnoringCase(const std::string& a, const std::string& b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const unsigned char x = asciiLower(a[i]), y = asciiLower(b[i]);
+        if (x != y) return x < y;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;  // one order even for names that differ only in case
+}
+
+// The two reasons, visible now and nowhere later, why the logon screen may not show the background in
+// place: LogonUI takes a file of the screen's shape first, and it skips a file that is too large. A
+// background kept from an earlier run counts like a new one; an empty one shows nothing to hide.
+void noteWhatHidesTheBackground(CoreServices& s, Outcome& outcome) {
+    const int64_t size = s.files.writtenFileSize(oem_paths::kBackgroundFile);
+    if (size <= 0) return;
+    std::vector<std::string> preferred;
+    for (std::string& name : s.files.writtenFolderFiles(oem_paths::kBackgroundsFolder)) {
+        if (isResolutionBackgroundName(name)) preferred.push_back(std::move(name));
+    }
+    if (!preferred.empty()) {
+        std::sort(preferred.begin(), preferred.end(), lessIgnoringCase);
+        outcome.note(kPreferredBackgrounds);
+        for (const std::string& name : preferred) {
+            outcome.note(std::string(oem_paths::kBackgroundsFolder) + "\\" + name);
+        }
+    }
+    if (size >= kLogonBackgroundLimit) outcome.note(kBackgroundTooLarge);
+}
+
 }  // namespace
+
+bool isResolutionBackgroundName(const std::string& name) {
+    size_t at = 0;
+    return takeWord(name, at, "background") && takeDigits(name, at) && takeWord(name, at, "x") &&
+           takeDigits(name, at) && takeWord(name, at, ".jpg") && at == name.size();
+}
 
 void applySettings(CoreServices& s) {
     Outcome outcome;
@@ -93,6 +157,7 @@ void applySettings(CoreServices& s) {
     outcome.check(s.registry.writeValue(kLocalMachine, oem_paths::kOemBackgroundValue, int32_t{1}),
                   oem_paths::kOemBackgroundValue);
 
+    noteWhatHidesTheBackground(s, outcome);
     outcome.report(s.messages, kApplyDone, kApplyIncomplete, kApplyCaption);
 }
 

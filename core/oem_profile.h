@@ -27,6 +27,10 @@ constexpr const char* kOemBackgroundValue =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Authentication\\LogonUI\\Background\\OEMBackground";
 }  // namespace oem_paths
 
+// True for a name LogonUI takes before BackgroundDefault.jpg when it fits the screen's shape:
+// background<digits>x<digits>.jpg, in any case.
+bool isResolutionBackgroundName(const std::string& name);
+
 // Writes the profile into Windows (folders, logo and background files, OEMInformation values, the
 // OEMBackground switch) and tells the user the outcome.
 void applySettings(CoreServices& services);

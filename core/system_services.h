@@ -43,6 +43,9 @@ public:
     // Size in bytes of a file this program writes, looked up where writeWholeFile puts it (which is not
     // where a read of the same path looks under WOW64); -1 when there is no such file or it is a folder.
     virtual int64_t writtenFileSize(const std::string& path) = 0;
+    // Names of the plain files (no folders) in a folder this program writes to, looked up where
+    // writeWholeFile puts files, in no particular order; empty when the folder is missing or unreadable.
+    virtual std::vector<std::string> writtenFolderFiles(const std::string& folder) = 0;
 
     bool writeWholeFile(const std::string& path, const ByteBuffer& buffer) {
         return writeWholeFile(path, std::vector<const ByteBuffer*>{&buffer});

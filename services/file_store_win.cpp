@@ -4,6 +4,7 @@
 #include <new>
 
 #include "fatal_error.h"
+#include "pictures/gdi_handles_win.h"
 #include "win32.h"
 
 namespace {
@@ -22,6 +23,12 @@ public:
 private:
     HANDLE h_;
 };
+
+// A search handle is closed by FindClose; CloseHandle on it fails and leaks the search.
+struct CloseFind {
+    void operator()(HANDLE h) const { FindClose(h); }
+};
+using UniqueFind = UniqueHandle<HANDLE, CloseFind>;
 
 constexpr char kSystemFolder[] = "C:\\Windows\\System32\\";
 constexpr char kNativeSystemFolder[] = "C:\\Windows\\Sysnative\\";
@@ -98,4 +105,19 @@ int64_t WinFileStore::writtenFileSize(const std::string& path) {
     if (!GetFileAttributesExA(creationPath(path).c_str(), GetFileExInfoStandard, &data)) return -1;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
     return static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+}
+
+std::vector<std::string> WinFileStore::writtenFolderFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    if (folder.empty()) return names;
+    // Every entry, filtered by the caller: a pattern like "*.jpg" also matches through the 8.3 short
+    // names, so it would return "a.jpgx" (short name A~1.JPG) as well.
+    WIN32_FIND_DATAA found;
+    const HANDLE first = FindFirstFileA((creationPath(folder) + "\\*").c_str(), &found);
+    UniqueFind search(first == INVALID_HANDLE_VALUE ? nullptr : first);
+    if (!search) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
+    } while (FindNextFileA(search.get(), &found));
+    return names;
 }

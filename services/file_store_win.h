@@ -17,6 +17,7 @@ public:
     bool writeWholeFile(const std::string& path, const std::vector<const ByteBuffer*>& buffers) override;
     using FileStore::writeWholeFile;
     int64_t writtenFileSize(const std::string& path) override;
+    std::vector<std::string> writtenFolderFiles(const std::string& folder) override;
 
     // The path handed to Windows for a folder or file the program creates.
     std::string creationPath(const std::string& path) const;

@@ -1,6 +1,6 @@
 #pragma once
-// Move-only owners for the GDI and user handles the picture code makes: one owner from the moment a
-// handle exists, so no early return leaks one.
+// Move-only owners for the GDI and user handles the picture code makes (the file store borrows the
+// template for its searches): one owner from the moment a handle exists, so no early return leaks one.
 
 #include "win32.h"
 

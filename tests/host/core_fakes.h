@@ -85,6 +85,17 @@ public:
         auto it = files.find(path);
         return it == files.end() ? -1 : it->second.count();
     }
+    std::vector<std::string> writtenFolderFiles(const std::string& folder) override {
+        log_.add("list " + folder);
+        std::vector<std::string> names;
+        const std::string prefix = folder + "\\";
+        for (const auto& [path, bytes] : files) {
+            if (path.compare(0, prefix.size(), prefix) != 0) continue;
+            std::string name = path.substr(prefix.size());
+            if (name.find('\\') == std::string::npos) names.push_back(std::move(name));  // not in a subfolder
+        }
+        return names;
+    }
 
 private:
     CallLog& log_;

@@ -46,6 +46,9 @@ TEST(ApplySettings, WritesFoldersFilesAndValuesInOrder) {
         "reg 4 " + kOem + "SupportURL = sz \"Url\"",
         "reg 4 " + kOem + "Logo = sz \"" + kLogo + "\"",
         "reg 4 " + kSwitch + " = dword 1",
+        // What hides the background in place is looked up after it is written.
+        "size " + kBackground,
+        "list " + kInfo + "\\Backgrounds",
         "message 64 [提示] OEM信息设置完毕！请打开计算机的属性栏查看。",
     }));
     EXPECT_EQ(f.files.files[kLogo], ByteBuffer::fromString("BMxx"));
@@ -70,6 +73,7 @@ TEST(ApplySettings, NothingChosenAndNoEarlierFilesWritesEmptyFilesAndEmptyTexts)
         "reg 4 " + kOem + "SupportURL = sz \"\"",
         "reg 4 " + kOem + "Logo = sz \"" + kLogo + "\"",
         "reg 4 " + kSwitch + " = dword 1",
+        "size " + kBackground,  // empty: nothing for Windows to hide, so no folder listing
         "message 64 [提示] OEM信息设置完毕！请打开计算机的属性栏查看。",
     }));
     EXPECT_EQ(f.files.files.at(kBackground).count(), 0);
@@ -105,8 +109,11 @@ TEST(ApplySettings, NothingChosenKeepsAFileWindowsShowsNow) {
         applySettings(f.services);
 
         EXPECT_EQ(f.files.files.at(c.target), ByteBuffer::fromString(c.want));
+        // The file steps only: the closing notes ask for the background's size again.
+        const auto isRegistry = [](const std::string& line) { return line.rfind("reg ", 0) == 0; };
+        const auto fileSteps = std::find_if(f.log.lines.begin(), f.log.lines.end(), isRegistry);
         const auto logged = [&](const std::string& line) {
-            return std::count(f.log.lines.begin(), f.log.lines.end(), line) == 1;
+            return std::count(f.log.lines.begin(), fileSteps, line) == 1;
         };
         EXPECT_EQ(logged("size " + c.target), !c.chosen) << "asked only when nothing was chosen";
         EXPECT_EQ(logged("write " + c.target + " " + std::to_string(c.want.size())), c.written);
@@ -159,12 +166,133 @@ TEST(ApplySettings, EveryFailedWriteIsListedAndNoStepIsSkipped) {
     f.files.failWrites = true;
     f.registry.fail = true;
     applySettings(f.services);
-    ASSERT_EQ(f.log.lines.size(), 13u);  // all the steps of a successful run, still in order
+    // All the steps of a successful run, still in order; with no background in place, no folder listing.
+    ASSERT_EQ(f.log.lines.size(), 14u);
+    EXPECT_EQ(f.log.lines[12], "size " + kBackground);
     EXPECT_EQ(f.log.lines.back(),
               "message 48 [提示] OEM信息设置未完成！以下项目未能写入：\r\n" + kLogo + "\r\n" + kBackground + "\r\n" +
                   kOem + "Manufacturer\r\n" + kOem + "Model\r\n" + kOem + "SupportHours\r\n" + kOem +
                   "SupportPhone\r\n" + kOem + "SupportURL\r\n" + kOem + "Logo\r\n" + kSwitch +
                   "\r\n请以管理员身份运行本程序后重试。");
+}
+
+TEST(ResolutionBackgroundName, MatchesOnlyTheShapeLogonUiLooksFor) {
+    struct Case { const char* name; bool want; };
+    const Case cases[] = {
+        {"background1024x768.jpg", true},
+        {"BACKGROUND800X600.JPG", true},
+        {"Background1x1.Jpg", true},
+        {"background019200x010800.jpg", true},
+        {"background1024x.jpg", false},
+        {"backgroundx768.jpg", false},
+        {"background1024x768.jpeg", false},
+        {"background1024x768.jpg.bak", false},
+        {"xbackground1x1.jpg", false},
+        {"background1024x768", false},
+        {"background 1024x768.jpg", false},
+        {"background-1x1.jpg", false},
+        {"background1024x768x1.jpg", false},
+        {"BackgroundDefault.jpg", false},
+        {"background１x1.jpg", false},  // a full-width digit: two bytes in code page 936
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isResolutionBackgroundName(c.name), c.want);
+    }
+}
+
+const std::string kBackgrounds = kInfo + "\\Backgrounds\\";
+const std::string kDone = "OEM信息设置完毕！请打开计算机的属性栏查看。";
+const std::string kPreferredNote = "注意：Windows可能优先显示以下背景文件，而不是本程序设置的背景：";
+const std::string kTooLargeNote = "注意：背景图片不小于256000字节，Windows不会显示它。";
+
+ByteBuffer bytesOfSize(size_t n) { return ByteBuffer(std::vector<uint8_t>(n, 0x55)); }
+
+TEST(ApplyNotes, NamesTheResolutionFilesWindowsPrefersInNameOrder) {
+    CoreFixture f;
+    fillProfile(f);
+    for (const char* name : {"background1024x768.jpg", "BACKGROUND800X600.JPG", "background1024x.jpg",
+                             "background1024x768.jpeg", "xbackground1x1.jpg", "old\\background640x480.jpg"}) {
+        f.files.files[kBackgrounds + name] = ByteBuffer::fromString("jpeg");
+    }
+    applySettings(f.services);
+    ASSERT_GE(f.log.lines.size(), 3u);
+    EXPECT_EQ(Lines(f.log.lines.end() - 3, f.log.lines.end()), (Lines{
+        "size " + kBackground,
+        "list " + kInfo + "\\Backgrounds",
+        // Case-insensitive order, the file's own spelling; a file in a subfolder is not LogonUI's.
+        "message 48 [提示] " + kDone + "\r\n" + kPreferredNote + "\r\n" + kBackgrounds +
+            "background1024x768.jpg\r\n" + kBackgrounds + "BACKGROUND800X600.JPG",
+    }));
+    // Only noted: apply deletes and renames nothing.
+    EXPECT_EQ(f.files.files.count(kBackgrounds + "background1024x768.jpg"), 1u);
+    EXPECT_EQ(f.files.files.count(kBackgrounds + "BACKGROUND800X600.JPG"), 1u);
+}
+
+TEST(ApplyNotes, ABackgroundOf256000BytesOrMoreIsNoted) {
+    struct Case {
+        const char* label;
+        size_t chosen;  // bytes of the file named in the box; 0: the box is empty
+        size_t earlier;  // bytes of the background in place before apply; 0: none
+        bool noted;
+    };
+    const Case cases[] = {
+        {"chosen, one byte under", 255999, 0, false},
+        {"chosen, at the limit", 256000, 0, true},
+        {"chosen small over a large one", 100, 300000, false},
+        {"kept because the box is empty", 0, 256000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CoreFixture f;
+        fillProfile(f);
+        if (c.chosen == 0) {
+            f.controls.texts[ControlId::编辑框7] = "";
+        } else {
+            f.files.files["D:\\bg.jpg"] = bytesOfSize(c.chosen);
+        }
+        if (c.earlier != 0) f.files.files[kBackground] = bytesOfSize(c.earlier);
+        applySettings(f.services);
+        EXPECT_EQ(f.log.lines.back(), c.noted ? "message 48 [提示] " + kDone + "\r\n" + kTooLargeNote
+                                              : "message 64 [提示] " + kDone);
+    }
+}
+
+TEST(ApplyNotes, FollowTheFailureReportAndItsAdvice) {
+    CoreFixture f;
+    fillProfile(f);
+    f.files.files.erase("D:\\bg.jpg");
+    f.files.files[kBackground] = bytesOfSize(256000);  // kept: the named file cannot be read
+    f.files.files[kBackgrounds + "background1280x1024.jpg"] = ByteBuffer::fromString("jpeg");
+    f.registry.fail = true;
+    applySettings(f.services);
+    EXPECT_EQ(f.log.lines.back(),
+              "message 48 [提示] OEM信息设置未完成！以下项目未能写入：\r\n背景图片无法读取：D:\\bg.jpg\r\n" +
+                  kOem + "Manufacturer\r\n" + kOem + "Model\r\n" + kOem + "SupportHours\r\n" + kOem +
+                  "SupportPhone\r\n" + kOem + "SupportURL\r\n" + kOem + "Logo\r\n" + kSwitch +
+                  "\r\n请以管理员身份运行本程序后重试。\r\n请重新选择背景图片后重试。\r\n" +
+                  // The notes come after the advice.
+                  kPreferredNote + "\r\n" + kBackgrounds + "background1280x1024.jpg\r\n" + kTooLargeNote);
+}
+
+TEST(ApplyNotes, NoneWhenNoBackgroundIsInPlace) {
+    struct Case { const char* label; bool failWrites; std::string want; };
+    const Case cases[] = {
+        {"an empty background written", false, "message 64 [提示] " + kDone},
+        {"no background could be written", true,
+         "message 48 [提示] OEM信息设置未完成！以下项目未能写入：\r\n" + kLogo + "\r\n" + kBackground +
+             "\r\n请以管理员身份运行本程序后重试。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CoreFixture f;
+        f.files.files[kBackgrounds + "background1024x768.jpg"] = bytesOfSize(256000);
+        f.files.failWrites = c.failWrites;
+        applySettings(f.services);
+        EXPECT_EQ(std::count(f.log.lines.begin(), f.log.lines.end(), "list " + kInfo + "\\Backgrounds"), 0);
+        EXPECT_EQ(f.log.lines.back(), c.want);
+    }
 }
 
 TEST(ClearSettings, SwitchesOffAndEmptiesTheSixValues) {

@@ -1,6 +1,8 @@
 // Apply and clear through the real registry and file services, in a prefix laid out like Windows 7.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "core_fakes.h"
 #include "file_store_win.h"
 #include "oem_profile.h"
@@ -12,6 +14,14 @@ namespace {
 
 const std::string kOemKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\OEMInformation";
 const std::string kSwitchKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Authentication\\LogonUI\\Background";
+const std::string kPolicyKey = "SOFTWARE\\Policies\\Microsoft\\Windows\\System";
+
+void deleteValue(HKEY root, const std::string& key, const char* name, REGSAM view) {
+    HKEY k = nullptr;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_SET_VALUE | view, &k) != ERROR_SUCCESS) return;
+    RegDeleteValueA(k, name);
+    RegCloseKey(k);
+}
 
 std::vector<BYTE> sz(const std::string& s) {
     std::vector<BYTE> b(s.begin(), s.end());
@@ -33,6 +43,7 @@ protected:
         for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
             deleteTree(HKEY_LOCAL_MACHINE, kOemKey, view);
             deleteTree(HKEY_LOCAL_MACHINE, kSwitchKey, view);
+            deleteValue(HKEY_LOCAL_MACHINE, kPolicyKey, "UseOEMBackground", view);
         }
     }
     std::string info() const { return nativeSystemFolder() + "\\oobe\\info"; }
@@ -151,6 +162,172 @@ TEST_F(ApplyClearTest, UnreadableBackgroundAsksForAnotherPictureNotForRights) {
                   "\r\n请重新选择背景图片后重试。");
     EXPECT_EQ(fileBytes(info() + "\\Backgrounds\\BackgroundDefault.jpg"),
               (std::vector<uint8_t>{0xFF, 0xD8, 9}));
+}
+
+TEST_F(ApplyClearTest, WarnsOfAResolutionFileAndATooLargeBackground) {
+    const std::string backgrounds = info() + "\\Backgrounds";
+    CreateDirectoryA(info().c_str(), nullptr);
+    CreateDirectoryA(backgrounds.c_str(), nullptr);
+    writeFileBytes(backgrounds + "\\background1024x768.jpg", {0xFF, 0xD8, 7});
+    if (onWow64()) {
+        // The 32-bit twin is not where 64-bit Windows looks, so what lies there hides nothing.
+        const std::string twin = wow64SystemFolder() + "\\oobe\\info";
+        CreateDirectoryA(twin.c_str(), nullptr);
+        CreateDirectoryA((twin + "\\Backgrounds").c_str(), nullptr);
+        writeFileBytes(twin + "\\Backgrounds\\background800x600.jpg", {0xFF, 0xD8, 8});
+    }
+    // Typed by hand, so no size rule kept it out.
+    std::vector<uint8_t> large(256000, 0x55);
+    large[0] = 0xFF;
+    large[1] = 0xD8;
+    writeFileBytes(bg_, large);
+    controls_.selection = 0;
+    applyPreset(services_);
+    controls_.texts[ControlId::编辑框7] = bg_;
+    applySettings(services_);
+
+    EXPECT_EQ(log_.lines.back(),
+              "message 48 [提示] OEM信息设置完毕！请打开计算机的属性栏查看。\r\n"
+              "注意：Windows可能优先显示以下背景文件，而不是本程序设置的背景：\r\n"
+              "C:\\Windows\\System32\\oobe\\info\\Backgrounds\\background1024x768.jpg\r\n"
+              "注意：背景图片不小于256000字节，Windows不会显示它。");
+    // Written as always, and the file that wins is left alone.
+    EXPECT_EQ(fileBytes(backgrounds + "\\BackgroundDefault.jpg"), large);
+    EXPECT_EQ(fileBytes(backgrounds + "\\background1024x768.jpg"), (std::vector<uint8_t>{0xFF, 0xD8, 7}));
+}
+
+// Shops copy one PC's settings to others with the commands the README gives; a wrong one fails on every PC
+// it is typed on, and nobody here would notice. So its ```bat blocks are read and run as written.
+
+// The lines of the README's ```bat blocks, block by block, as a user types them.
+std::vector<std::vector<std::string>> readmeCommandBlocks() {
+    const std::vector<uint8_t> bytes = fileBytes(OEMDIY_README);
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::vector<std::vector<std::string>> blocks;
+    bool inBlock = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!inBlock && line == "```bat") {
+            blocks.emplace_back();
+            inBlock = true;
+        } else if (inBlock && line == "```") {
+            inBlock = false;
+        } else if (inBlock && !line.empty()) {
+            blocks.back().push_back(line);
+        }
+    }
+    return blocks;
+}
+
+std::string withoutRegSwitch(std::string line) {
+    const std::string flag = " /reg:64";
+    const size_t at = line.find(flag);
+    if (at != std::string::npos) line.erase(at, flag.size());
+    return line;
+}
+
+// As the README says to type it here: without /reg:64 on 32-bit Windows.
+std::string forThisWindows(const std::string& line) { return onWow64() ? line : withoutRegSwitch(line); }
+
+struct PromptRun {
+    DWORD exitCode = static_cast<DWORD>(-1);
+    std::string output;
+};
+
+// One line typed at a Command Prompt opened in `folder`. The ordinary prompt of 64-bit Windows is the
+// 64-bit one, which this 32-bit test reaches through Sysnative; `wow64Prompt` takes the 32-bit one.
+PromptRun runAtPrompt(const std::string& line, const std::string& folder, bool wow64Prompt = false) {
+    const std::string cmd =
+        onWow64() && !wow64Prompt ? "C:\\Windows\\Sysnative\\cmd.exe" : "C:\\Windows\\System32\\cmd.exe";
+    const std::string logPath = scratchFolder("prompt") + "\\output.txt";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE output =
+        CreateFileA(logPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    const DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    HANDLE input = CreateFileA("NUL", GENERIC_READ, shareAll, &inherit, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = input;
+    si.hStdOutput = output;
+    si.hStdError = output;
+    std::string commandLine = cmd + " /c " + line;
+    PROCESS_INFORMATION pi{};
+    PromptRun run;
+    if (CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                       folder.c_str(), &si, &pi)) {
+        WaitForSingleObject(pi.hProcess, 60000);
+        GetExitCodeProcess(pi.hProcess, &run.exitCode);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    CloseHandle(input);
+    CloseHandle(output);
+    const std::vector<uint8_t> text = fileBytes(logPath);
+    run.output.assign(text.begin(), text.end());
+    return run;
+}
+
+TEST_F(ApplyClearTest, ReadmeCommandsCopyWhatApplyWroteToAnotherPc) {
+    const std::vector<std::vector<std::string>> blocks = readmeCommandBlocks();
+    ASSERT_EQ(blocks.size(), 2u) << "one block for the PC set up, one for each other PC";
+    controls_.selection = 4;
+    applyPreset(services_);
+    controls_.texts[ControlId::编辑框7] = bg_;
+    applySettings(services_);
+    const char* const names[] = {"Manufacturer", "Model", "SupportHours", "SupportPhone", "SupportURL",
+                                 "Logo"};
+    std::vector<StoredValue> wrote;
+    for (const char* name : names) wrote.push_back(queryValue(HKEY_LOCAL_MACHINE, kOemKey, name));
+    const std::vector<uint8_t> logo = fileBytes(info() + "\\oemlogo.bmp");
+    const std::vector<uint8_t> background = fileBytes(info() + "\\Backgrounds\\BackgroundDefault.jpg");
+    ASSERT_FALSE(logo.empty());
+
+    const std::string stick = scratchFolder("stick");
+    const auto runBlock = [&](const std::vector<std::string>& block) {
+        for (const std::string& line : block) {
+            const PromptRun run = runAtPrompt(forThisWindows(line), stick);
+            EXPECT_EQ(run.exitCode, 0u) << forThisWindows(line) << "\n" << run.output;
+        }
+    };
+    runBlock(blocks[0]);
+    clean();  // the other PC has nothing of ours yet
+    runBlock(blocks[1]);
+
+    for (size_t i = 0; i < wrote.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const StoredValue v = queryValue(HKEY_LOCAL_MACHINE, kOemKey, names[i]);
+        EXPECT_EQ(v.type, static_cast<DWORD>(REG_SZ));
+        EXPECT_EQ(v.bytes, wrote[i].bytes);
+    }
+    const StoredValue on = queryValue(HKEY_LOCAL_MACHINE, kSwitchKey, "OEMBackground");
+    EXPECT_EQ(on.type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(on.bytes, (std::vector<BYTE>{1, 0, 0, 0}));
+    const StoredValue policy = queryValue(HKEY_LOCAL_MACHINE, kPolicyKey, "UseOEMBackground");
+    EXPECT_EQ(policy.type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(policy.bytes, (std::vector<BYTE>{1, 0, 0, 0}));
+    EXPECT_EQ(fileBytes(info() + "\\oemlogo.bmp"), logo);
+    EXPECT_EQ(fileBytes(info() + "\\Backgrounds\\BackgroundDefault.jpg"), background);
+    if (onWow64()) {
+        EXPECT_FALSE(folderExists(wow64SystemFolder() + "\\oobe\\info"));
+        EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kOemKey, KEY_WOW64_32KEY));
+        EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kSwitchKey, KEY_WOW64_32KEY));
+    }
+    removeTree(stick);
+}
+
+TEST_F(ApplyClearTest, ReadmeRegSwitchReachesTheNativeRegistryFromA32BitPrompt) {
+    if (!onWow64()) GTEST_SKIP() << "32-bit Windows has one registry view";
+    applySettings(services_);
+    const std::string exportLine = readmeCommandBlocks().at(0).at(0);
+    ASSERT_NE(exportLine.find("OEMInformation"), std::string::npos) << exportLine;
+    const std::string stick = scratchFolder("stick");
+    EXPECT_NE(runAtPrompt(withoutRegSwitch(exportLine), stick, true).exitCode, 0u)
+        << "a 32-bit reg alone looks in the 32-bit view";
+    const PromptRun run = runAtPrompt(exportLine, stick, true);
+    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_FALSE(fileBytes(stick + "\\oeminfo.reg").empty());
+    removeTree(stick);
 }
 
 TEST_F(ApplyClearTest, BlockedFolderIsReportedNotCelebrated) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "wine_test_support.h"
@@ -119,6 +120,36 @@ TEST_F(FileStoreTest, WrittenFileSizeLooksWhereTheWriteWent) {
             << "the 32-bit twin is not ours";
         removeTree(wow64SystemFolder() + "\\" + name);
     }
+}
+
+TEST_F(FileStoreTest, WrittenFolderFilesNamesPlainFilesOnly) {
+    writeFileBytes(at("a.jpg"), bytes("a"));
+    writeFileBytes(at("Empty.JPG"), {});
+    CreateDirectoryA(at("sub").c_str(), nullptr);
+    writeFileBytes(at("sub\\deeper.jpg"), bytes("d"));
+    std::vector<std::string> names = store_.writtenFolderFiles(dir_);
+    std::sort(names.begin(), names.end());  // the file system decides the order
+    EXPECT_EQ(names, (std::vector<std::string>{"Empty.JPG", "a.jpg"}));
+
+    EXPECT_TRUE(store_.writtenFolderFiles(at("missing")).empty());
+    EXPECT_TRUE(store_.writtenFolderFiles(at("a.jpg")).empty()) << "a file is no folder";
+    EXPECT_TRUE(store_.writtenFolderFiles("").empty());
+}
+
+TEST_F(FileStoreTest, WrittenFolderFilesLooksWhereTheWriteWent) {
+    const std::string name = "oemdiy-list-probe";
+    const std::string native = nativeSystemFolder() + "\\" + name;
+    CreateDirectoryA(native.c_str(), nullptr);
+    writeFileBytes(native + "\\native.jpg", bytes("n"));
+    if (onWow64()) {
+        const std::string twin = wow64SystemFolder() + "\\" + name;
+        CreateDirectoryA(twin.c_str(), nullptr);
+        writeFileBytes(twin + "\\twin.jpg", bytes("t"));
+    }
+    const std::vector<std::string> names = store_.writtenFolderFiles("C:\\Windows\\System32\\" + name);
+    removeTree(native);
+    if (onWow64()) removeTree(wow64SystemFolder() + "\\" + name);
+    EXPECT_EQ(names, std::vector<std::string>{"native.jpg"});
 }
 
 TEST(FileStorePaths, SystemFolderGoesNativeOnlyWhenAsked) {
