@@ -4,31 +4,10 @@
 #include <new>
 
 #include "fatal_error.h"
-#include "pictures/gdi_handles_win.h"
+#include "handles_win.h"
 #include "win32.h"
 
 namespace {
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE h) : h_(h) {}
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle() {
-        if (valid()) CloseHandle(h_);
-    }
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-    HANDLE get() const { return h_; }
-
-private:
-    HANDLE h_;
-};
-
-// A search handle is closed by FindClose; CloseHandle on it fails and leaks the search.
-struct CloseFind {
-    void operator()(HANDLE h) const { FindClose(h); }
-};
-using UniqueFind = UniqueHandle<HANDLE, CloseFind>;
 
 constexpr char kSystemFolder[] = "C:\\Windows\\System32\\";
 constexpr char kNativeSystemFolder[] = "C:\\Windows\\Sysnative\\";
@@ -37,9 +16,9 @@ constexpr char kNativeSystemFolder[] = "C:\\Windows\\Sysnative\\";
 
 std::vector<uint8_t> readFileBytes(const std::string& path) {
     if (path.empty()) return {};
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return {};
+    if (!file) return {};
     LARGE_INTEGER size;
     // Sizes of 2 GiB and more do not fit the signed 32-bit count of a ByteBuffer.
     if (!GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > INT32_MAX) return {};
@@ -86,9 +65,9 @@ ByteBuffer WinFileStore::readWholeFile(const std::string& path) {
 
 bool WinFileStore::writeWholeFile(const std::string& path, const std::vector<const ByteBuffer*>& buffers) {
     if (path.empty()) return false;
-    FileHandle file(CreateFileA(creationPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    UniqueFile file(CreateFileA(creationPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return false;
+    if (!file) return false;
     for (const ByteBuffer* buffer : buffers) {
         if (buffer == nullptr || buffer->empty()) continue;
         DWORD written = 0;
@@ -113,8 +92,7 @@ std::vector<std::string> WinFileStore::writtenFolderFiles(const std::string& fol
     // Every entry, filtered by the caller: a pattern like "*.jpg" also matches through the 8.3 short
     // names, so it would return "a.jpgx" (short name A~1.JPG) as well.
     WIN32_FIND_DATAA found;
-    const HANDLE first = FindFirstFileA((creationPath(folder) + "\\*").c_str(), &found);
-    UniqueFind search(first == INVALID_HANDLE_VALUE ? nullptr : first);
+    UniqueFind search(FindFirstFileA((creationPath(folder) + "\\*").c_str(), &found));
     if (!search) return names;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);

@@ -1,5 +1,6 @@
 #include "registry_writer_win.h"
 
+#include "handles_win.h"
 #include "registry_path.h"
 #include "win32.h"
 
@@ -14,21 +15,6 @@ HKEY rootKey(int root) {
     default: return HKEY_CURRENT_USER;  // 3 and every number outside the table
     }
 }
-
-class KeyHandle {
-public:
-    KeyHandle() = default;
-    KeyHandle(const KeyHandle&) = delete;
-    KeyHandle& operator=(const KeyHandle&) = delete;
-    ~KeyHandle() {
-        if (key_) RegCloseKey(key_);
-    }
-    HKEY* out() { return &key_; }
-    HKEY get() const { return key_; }
-
-private:
-    HKEY key_ = nullptr;
-};
 
 }  // namespace
 
@@ -48,7 +34,7 @@ bool WinRegistryWriter::writeValue(int root, const std::string& path, const Regi
     const HKEY base = rootKey(root);
     const REGSAM access = KEY_WRITE | (reachNativeView_ ? KEY_WOW64_64KEY : 0);
 
-    KeyHandle key;
+    UniqueKey key;
     if (RegOpenKeyExA(base, cut.key.c_str(), 0, access, key.out()) != ERROR_SUCCESS) {
         // RegCreateKeyExA rather than RegCreateKeyA: only the Ex form takes the view flag. Like
         // RegCreateKeyA it opens an existing key and creates every missing key above a new one.

@@ -9,7 +9,7 @@
 #include "main_form.h"
 #include "picture_box_win.h"
 #include "system_services.h"
-#include "win_handles_win.h"
+#include "handles_win.h"
 
 class MainWindow : public FrameWindow, public Controls {
 public:

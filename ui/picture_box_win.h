@@ -5,7 +5,7 @@
 
 #include "byte_buffer.h"
 #include "pictures/picture_win.h"
-#include "win_handles_win.h"
+#include "handles_win.h"
 
 class PictureBox {
 public:

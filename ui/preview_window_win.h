@@ -8,7 +8,7 @@
 #include "byte_buffer.h"
 #include "frame_window_win.h"
 #include "system_services.h"
-#include "win_handles_win.h"
+#include "handles_win.h"
 
 class PreviewWindow : public FrameWindow {
 public:

@@ -4,7 +4,7 @@
 
 #include "bmp_decoder.h"
 #include "file_store_win.h"
-#include "gdi_handles_win.h"
+#include "handles_win.h"
 #include "picture_win.h"
 
 namespace {

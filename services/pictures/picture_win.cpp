@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bmp_decoder.h"
-#include "gdi_handles_win.h"
+#include "handles_win.h"
 #include "gif_decoder.h"
 #include "icon_directory.h"
 #include "jpeg_decoder.h"

@@ -19,7 +19,7 @@
 #include "core_fakes.h"
 #include "file_store_win.h"
 #include "main_window_win.h"
-#include "pictures/gdi_handles_win.h"
+#include "handles_win.h"
 #include "pictures/picture_probe_win.h"
 #include "pictures/picture_win.h"
 #include "presets.h"
