@@ -59,14 +59,11 @@ DecodeStatus readInfoHeader(ByteReader& in, ByteView dib, DibHeader& h) {
     if (dib.size < h.headerBytes) return DecodeStatus::Truncated;
     uint16_t planes = 0, bits = 0;
     uint32_t clrUsed = 0;
-    in.i32le(h.width);
-    in.i32le(h.height);
-    in.u16le(planes);
-    in.u16le(bits);
-    in.u32le(h.compression);
-    in.u32le(h.imageBytes);
-    in.skip(8);  // resolution: nothing here relies on it
-    in.u32le(clrUsed);
+    // The resolution (8 bytes before biClrUsed) is passed over: nothing here relies on it.
+    if (!in.i32le(h.width) || !in.i32le(h.height) || !in.u16le(planes) || !in.u16le(bits) ||
+        !in.u32le(h.compression) || !in.u32le(h.imageBytes) || !in.skip(8) || !in.u32le(clrUsed)) {
+        return DecodeStatus::Truncated;
+    }
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return DecodeStatus::Unsupported;
     if ((h.compression == kBmpRle8 && bits != 8) || (h.compression == kBmpRle4 && bits != 4))
@@ -80,7 +77,7 @@ DecodeStatus readInfoHeader(ByteReader& in, ByteView dib, DibHeader& h) {
         ByteReader masks(dib, kInfoHeaderBytes);
         if (!masks.u32le(h.masks[0]) || !masks.u32le(h.masks[1]) || !masks.u32le(h.masks[2]))
             return DecodeStatus::Truncated;
-        if (h.headerBytes >= 56) masks.u32le(h.masks[3]);
+        if (h.headerBytes >= 56 && !masks.u32le(h.masks[3])) return DecodeStatus::Truncated;
         if (h.headerBytes == kInfoHeaderBytes) h.tableOffset += 12;
         if (!masksValid(h.masks, bits)) return DecodeStatus::BadHeader;
     } else if (bits == 16 || bits == 32) {
@@ -90,8 +87,7 @@ DecodeStatus readInfoHeader(ByteReader& in, ByteView dib, DibHeader& h) {
         // not read beside the default colours is passed over, as the colour masks are.
         if (h.headerBytes >= 56) {
             ByteReader alpha(dib, 52);
-            alpha.u32le(h.masks[3]);
-            if (!masksValid(h.masks, bits)) h.masks[3] = 0;
+            if (!alpha.u32le(h.masks[3]) || !masksValid(h.masks, bits)) h.masks[3] = 0;
         }
     }
     // Windows reads biClrUsed entries whatever the bit count; they must be there even where unused.

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-enum class DecodeStatus { Ok, Truncated, BadHeader, Unsupported, TooLarge, OutOfMemory };
+// Truncated: the bytes end before what the header promises. BadHeader: the header or the file's structure
+// is unsound. Corrupt: the header is sound but the compressed pixel data are not.
+enum class DecodeStatus { Ok, Truncated, BadHeader, Corrupt, Unsupported, TooLarge, OutOfMemory };
 
 // A cap on each side keeps every product of sides small enough to check in size_t, even in 32 bits.
 constexpr uint32_t kMaxDimension = 32767;

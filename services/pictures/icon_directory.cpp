@@ -78,9 +78,7 @@ IconChoice chooseIconImage(ByteView bytes) {
     }
     ByteReader entry(bytes, kDirectoryBytes + kEntryBytes * c.index + 8);
     uint32_t size = 0, offset = 0;
-    entry.u32le(size);
-    entry.u32le(offset);
-    if (offset > bytes.size || size > bytes.size - offset) {
+    if (!entry.u32le(size) || !entry.u32le(offset) || offset > bytes.size || size > bytes.size - offset) {
         c.status = DecodeStatus::Truncated;
         return c;
     }

@@ -147,6 +147,16 @@ bool readPixels(Session& s, Raster& out) {
     return true;
 }
 
+// Past the header, the library fails for memory (its own cap, which has no backing store to fall back on,
+// or the system's) or for the compressed data.
+DecodeStatus failureAfterHeader(const Session& s) {
+    switch (s.error.pub.msg_code) {
+        case JERR_NO_BACKING_STORE: return DecodeStatus::TooLarge;
+        case JERR_OUT_OF_MEMORY: return DecodeStatus::OutOfMemory;
+        default: return DecodeStatus::Corrupt;
+    }
+}
+
 }  // namespace
 
 std::optional<Raster> decodeJpeg(ByteView bytes, DecodeStatus* why) {
@@ -174,12 +184,12 @@ std::optional<Raster> decodeJpeg(ByteView bytes, DecodeStatus* why) {
     } else if (!rasterBytes(PixelLayout::Bgr24, s.info.output_width, s.info.output_height, stride, total)) {
         report(why, DecodeStatus::TooLarge);
     } else if (!startDecompress(s)) {
-        report(why, DecodeStatus::BadHeader);
+        report(why, failureAfterHeader(s));
     } else {
         out = allocateRaster(PixelLayout::Bgr24, s.info.output_width, s.info.output_height, why);
         if (out && !readPixels(s, *out)) {
             out.reset();
-            report(why, DecodeStatus::BadHeader);
+            report(why, failureAfterHeader(s));
         }
     }
     // Safe also when creation never finished: the library frees only what its memory manager holds.

@@ -70,12 +70,12 @@ PcxHeader parsePcxHeader(ByteView bytes) {
     if (b[0] != 0x0A || b[2] != 1) return h;  // BadHeader
     ByteReader in(bytes, 4);
     uint16_t left = 0, top = 0, right = 0, bottom = 0, bytesPerLine = 0;
-    in.u16le(left);
-    in.u16le(top);
-    in.u16le(right);
-    in.u16le(bottom);
     ByteReader lineIn(bytes, 66);
-    lineIn.u16le(bytesPerLine);
+    if (!in.u16le(left) || !in.u16le(top) || !in.u16le(right) || !in.u16le(bottom) ||
+        !lineIn.u16le(bytesPerLine)) {
+        h.status = DecodeStatus::Truncated;
+        return h;
+    }
     if (right < left || bottom < top) return h;  // BadHeader
     h.width = uint32_t{right} - left + 1;
     h.height = uint32_t{bottom} - top + 1;

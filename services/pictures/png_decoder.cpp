@@ -52,7 +52,7 @@ std::optional<Raster> decodePng(ByteView bytes, DecodeStatus* why) {
     std::optional<Raster> out = allocateRaster(PixelLayout::Bgra32, g.image.width, g.image.height, why);
     if (!out) return std::nullopt;
     if (!png_image_finish_read(&g.image, nullptr, out->pixels.data(), 0, nullptr)) {
-        report(why, DecodeStatus::BadHeader);
+        report(why, DecodeStatus::Corrupt);
         return std::nullopt;
     }
     report(why, DecodeStatus::Ok);

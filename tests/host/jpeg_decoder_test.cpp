@@ -84,7 +84,7 @@ TEST(JpegDecoder, RefusesHugeSizesBeforeDecoding) {
         {13, 40000, DecodeStatus::TooLarge},
         {20000, 20000, DecodeStatus::TooLarge},  // 1.2 GB of pixels, each side within the cap
         {0, 7, DecodeStatus::BadHeader},         // the library's own "empty image" error
-        {9000, 9000, DecodeStatus::BadHeader},   // see below
+        {9000, 9000, DecodeStatus::TooLarge},    // see below
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

@@ -32,12 +32,17 @@ TEST(PngDecoder, RefusesHugeSizesAndBrokenFilesSilently) {
     const std::vector<uint8_t> rgb = pictureFixture("rgb.png");
     std::vector<uint8_t> badCrc = rgb;
     badCrc.at(20) ^= 1;
+    std::vector<uint8_t> badData = rgb;  // a byte of the compressed rows, its chunk's CRC made right again
+    badData.at(33 + 8 + 20) ^= 0x5A;
+    const uint32_t idatCrc = crc32(badData.data() + 33 + 4, 4 + 40);
+    for (int i = 0; i < 4; ++i) badData.at(33 + 8 + 40 + i) = static_cast<uint8_t>(idatCrc >> (24 - 8 * i));
     struct Case { const char* label; std::vector<uint8_t> bytes; DecodeStatus want; };
     const Case cases[] = {
         {"width over the cap", withSize(32768, 7), DecodeStatus::TooLarge},
         {"height over the cap", withSize(13, 40000), DecodeStatus::TooLarge},
         {"over the pixel cap", withSize(20000, 20000), DecodeStatus::TooLarge},
         {"IHDR CRC wrong", badCrc, DecodeStatus::BadHeader},
+        {"compressed rows broken", badData, DecodeStatus::Corrupt},
         {"cut inside the image data", std::vector<uint8_t>(rgb.begin(), rgb.begin() + 80),
          DecodeStatus::Truncated},
         {"signature only", std::vector<uint8_t>(rgb.begin(), rgb.begin() + 8), DecodeStatus::BadHeader},
