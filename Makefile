@@ -85,13 +85,18 @@ bench-decode-win: bench-pictures deps $(WIN)/Makefile
 	tools/wine_run.sh $(WIN)/bench/decode_bench.exe --pictures=Z:$(BUILD)/bench/pictures \
 	    --seconds=$(BENCH_SECONDS) --repetitions=$(BENCH_REPETITIONS)
 
-# Start-up to the first shown main window against a bare Win32 window: one launcher inside one Wine session
-# starts both in turns and prints the times, both medians, their ratio and the size of oemdiy.exe.
-# STARTUP_ROUNDS=n for more or fewer rounds. The prefix's Wine processes end before the display does.
-bench-startup: exe
-	cmake --build $(WIN) --target minimal_window startup_launcher -j $(JOBS)
-	tools/with_display.sh bash -c 'tools/wine_run.sh $(WIN)/bench/startup/startup_launcher.exe \
-	    Z:$(WIN)/oemdiy.exe Z:$(WIN)/bench/startup/minimal_window.exe $(STARTUP_ROUNDS); rc=$$?; \
+# Start-up to the first shown window against a bare form with the same controls and a bare window, then
+# the preview's latency and memory against a bare full-screen JPEG viewer: one launcher inside one Wine
+# session on a private 1920 x 1080 screen, the programs in turns. STARTUP_ROUNDS=n and PREVIEW_ROUNDS=n for
+# more or fewer rounds. The prefix's Wine processes end before the display does.
+STARTUP_ROUNDS ?= 15
+PREVIEW_ROUNDS ?= 7
+bench-startup: exe bench-pictures
+	cmake --build $(WIN) --target minimal_window bare_form preview_reference startup_launcher -j $(JOBS)
+	env -u DISPLAY OEMDIY_SCREEN=1920x1080x24 tools/with_display.sh bash -c 'tools/wine_run.sh \
+	    $(WIN)/bench/startup/startup_launcher.exe Z:$(WIN)/oemdiy.exe Z:$(WIN)/bench/startup/bare_form.exe \
+	    Z:$(WIN)/bench/startup/minimal_window.exe Z:$(WIN)/bench/startup/preview_reference.exe \
+	    Z:$(BUILD)/bench/pictures/background_250k.jpg $(STARTUP_ROUNDS) $(PREVIEW_ROUNDS); rc=$$?; \
 	    WINEPREFIX=$$(tools/wine_prefix.sh win32) wineserver -w; exit $$rc'
 
 # The exe built twice from fresh clones, in two folders and at two clock times, must be the same bytes
