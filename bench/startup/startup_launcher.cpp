@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr int kDefaultStartupRounds = 15;
-constexpr int kDefaultPreviewRounds = 7;
+constexpr int kDefaultStartupRounds = 25;
+constexpr int kDefaultPreviewRounds = 9;
 constexpr DWORD kTimeoutMs = 20000;
 constexpr DWORD kSettleMs = 500;
 constexpr double kFormRatioLimit = 1.10;
