@@ -5,8 +5,11 @@
 #include "fatal_error.h"
 
 namespace {
-// Posted after the window's first paint: the class icons become the window's own.
-constexpr UINT kSetIconsMessage = WM_APP + 102;
+// Started by the window's first paint; when it fires, the class icons become the window's own. A timer
+// rather than a posted message: Wine hands a painted window to the X server only once the thread waits for
+// messages, and a posted message would be handled before that wait. The id stays clear of the windows' own.
+constexpr UINT_PTR kSetIconsTimer = 0x1C0;
+constexpr UINT kSetIconsDelayMs = 100;
 }  // namespace
 
 FrameWindow::~FrameWindow() { destroyWindow(); }
@@ -50,7 +53,12 @@ LRESULT CALLBACK FrameWindow::wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             // A second request finds the first one's work done and is ignored.
             if (self->frame_.takeCloseRequest(*self)) DestroyWindow(hwnd);
             return 0;
-        case kSetIconsMessage:
+        case WM_TIMER:
+            if (wp != kSetIconsTimer) {
+                result = self->handleMessage(msg, wp, lp);
+                break;
+            }
+            KillTimer(hwnd, kSetIconsTimer);
             SendMessageA(hwnd, WM_SETICON, ICON_BIG, GetClassLongPtrA(hwnd, GCLP_HICON));
             SendMessageA(hwnd, WM_SETICON, ICON_SMALL, GetClassLongPtrA(hwnd, GCLP_HICONSM));
             return 0;
@@ -58,7 +66,7 @@ LRESULT CALLBACK FrameWindow::wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             result = self->handleMessage(msg, wp, lp);
             if (self->iconsPending_) {
                 self->iconsPending_ = false;
-                PostMessageA(hwnd, kSetIconsMessage, 0, 0);
+                SetTimer(hwnd, kSetIconsTimer, kSetIconsDelayMs, nullptr);
             }
             break;
         case WM_DESTROY:
