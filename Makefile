@@ -7,7 +7,7 @@ WIN := $(BUILD)/win
 DEPS := $(BUILD)/deps
 JOBS ?= $(shell nproc)
 
-.PHONY: all exe run test test-host test-win test-fuzz test-dist fuzz bench bench-startup bootstrap deps \
+.PHONY: all exe run test test-host test-win test-fuzz test-dist fuzz bench bench-pictures bench-decode bench-decode-win bench-startup bootstrap deps \
 	clean assets dist check-repro
 
 all: exe
@@ -60,23 +60,43 @@ test-dist: dist
 
 test: test-host test-win test-fuzz test-dist check-repro
 
-# Decoding speed and memory against libjpeg-turbo, libpng, giflib and stb_image on the same pictures.
+# Decoding speed and memory against libjpeg-turbo, libpng and stb_image on the same pictures: on the host,
+# then as shipped (the 32-bit Windows build under Wine); then start-up and the preview under Wine.
+BENCH_SECONDS ?= 0.2
+BENCH_REPETITIONS ?= 5
+# One after the other, whatever -j says: each times alone on the machine.
 bench:
-	@tools/bootstrap.sh bench
-	tools/make_bench_pictures.sh $(BUILD)/bench/pictures
-	@[ -f $(BUILD)/bench/Makefile ] || cmake -S . -B $(BUILD)/bench -DOEMDIY_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build $(BUILD)/bench --target decode_bench -j $(JOBS)
-	$(BUILD)/bench/bench/decode_bench --pictures=$(BUILD)/bench/pictures --benchmark_repetitions=5 \
-	    --benchmark_report_aggregates_only=true --benchmark_min_time=0.2
+	$(MAKE) bench-decode
+	$(MAKE) bench-decode-win
 	$(MAKE) bench-startup
 
-# Start-up to the first shown main window against a bare Win32 window: one launcher inside one Wine session
-# starts both in turns and prints the times, both medians, their ratio and the size of oemdiy.exe.
-# STARTUP_ROUNDS=n for more or fewer rounds. The prefix's Wine processes end before the display does.
-bench-startup: exe
-	cmake --build $(WIN) --target minimal_window startup_launcher -j $(JOBS)
-	tools/with_display.sh bash -c 'tools/wine_run.sh $(WIN)/bench/startup/startup_launcher.exe \
-	    Z:$(WIN)/oemdiy.exe Z:$(WIN)/bench/startup/minimal_window.exe $(STARTUP_ROUNDS); rc=$$?; \
+bench-pictures:
+	@tools/bootstrap.sh bench
+	tools/make_bench_pictures.sh $(BUILD)/bench/pictures
+
+bench-decode: bench-pictures
+	@[ -f $(BUILD)/bench/Makefile ] || cmake -S . -B $(BUILD)/bench -DOEMDIY_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD)/bench --target decode_bench -j $(JOBS)
+	$(BUILD)/bench/bench/decode_bench --pictures=$(BUILD)/bench/pictures --seconds=$(BENCH_SECONDS) \
+	    --repetitions=$(BENCH_REPETITIONS)
+
+bench-decode-win: bench-pictures deps $(WIN)/Makefile
+	cmake --build $(WIN) --target decode_bench -j $(JOBS)
+	tools/wine_run.sh $(WIN)/bench/decode_bench.exe --pictures=Z:$(BUILD)/bench/pictures \
+	    --seconds=$(BENCH_SECONDS) --repetitions=$(BENCH_REPETITIONS)
+
+# Start-up to the first shown window against a bare form with the same controls and a bare window, then
+# the preview's latency and memory against a bare full-screen JPEG viewer: one launcher inside one Wine
+# session on a private 1920 x 1080 screen, the programs in turns. STARTUP_ROUNDS=n and PREVIEW_ROUNDS=n for
+# more or fewer rounds. The prefix's Wine processes end before the display does.
+STARTUP_ROUNDS ?= 25
+PREVIEW_ROUNDS ?= 9
+bench-startup: exe bench-pictures
+	cmake --build $(WIN) --target minimal_window bare_form preview_reference startup_launcher -j $(JOBS)
+	env -u DISPLAY OEMDIY_SCREEN=1920x1080x24 tools/with_display.sh bash -c 'tools/wine_run.sh \
+	    $(WIN)/bench/startup/startup_launcher.exe Z:$(WIN)/oemdiy.exe Z:$(WIN)/bench/startup/bare_form.exe \
+	    Z:$(WIN)/bench/startup/minimal_window.exe Z:$(WIN)/bench/startup/preview_reference.exe \
+	    Z:$(BUILD)/bench/pictures/background_250k.jpg $(STARTUP_ROUNDS) $(PREVIEW_ROUNDS); rc=$$?; \
 	    WINEPREFIX=$$(tools/wine_prefix.sh win32) wineserver -w; exit $$rc'
 
 # The exe built twice from fresh clones, in two folders and at two clock times, must be the same bytes

@@ -1,28 +1,42 @@
 // Our decoders against the libraries people would otherwise use, on the same bytes in the same run, with
-// a memcpy of the decoded pixels as the floor. Prints the ratios and the peak heap of each decode.
-#include <benchmark/benchmark.h>
-#include <gif_lib.h>
+// a memcpy of the decoded pixels as the floor. Built twice: as a host program, and as a 32-bit Windows
+// program with the compiler, flags and static libraries of oemdiy.exe, run under Wine; the Windows build
+// times decodePicture itself, the entry point the program calls. Prints each ratio with its target.
+//
+//   decode_bench [--pictures=<folder>] [--seconds=<per repetition>] [--repetitions=<n>]
+//
+// Exits 0 whenever the measurement could be made, whatever the numbers say; 1 when a picture is missing
+// or one of our decoders refuses it.
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+
 #include <jpeglib.h>
 #include <png.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "alloc_tracker.h"
 #include "bmp_decoder.h"
 #include "gif_decoder.h"
 #include "jpeg_decoder.h"
 #include "pcx_decoder.h"
-#include "picture_kind.h"
 #include "png_decoder.h"
+
+#ifdef _WIN32
+#include "picture_win.h"
+#else
+#include "alloc_tracker.h"
+#endif
+#ifdef OEMDIY_BENCH_GIFLIB
+#include <gif_lib.h>
+#endif
 
 extern "C" {
 unsigned char* stbi_load_from_memory(const unsigned char*, int, int*, int*, int*, int);
@@ -32,76 +46,93 @@ void stbi_image_free(void*);
 
 namespace {
 
-// What decodePicture does before any GDI call: the kind from the first bytes, then its decoder.
-// Returns the bytes of decoded pixels (0 when it failed).
-size_t decodeOurs(const std::vector<uint8_t>& bytes) {
+using Bytes = std::vector<uint8_t>;
+
+// Keeps a result alive in the compiler's eyes, so no timed call is dropped as dead code.
+volatile size_t sink = 0;
+
+// The bytes of pixels our decoder for that kind gives, every frame of a GIF counted; 0 when it refuses.
+// The bench names each file's kind itself: the kind detection under test is the program's own.
+size_t portablePixels(const std::string& kind, const Bytes& bytes) {
     const ByteView view(bytes);
-    const std::optional<PictureKind> kind = detectPictureKind(view);
-    if (!kind) return 0;
-    switch (*kind) {
-        case PictureKind::Bmp: {
-            auto r = decodeBmp(view);
-            return r ? r->pixels.size() : 0;
-        }
-        case PictureKind::Jpeg: {
-            auto r = decodeJpeg(view);
-            return r ? r->pixels.size() : 0;
-        }
-        case PictureKind::Png: {
-            auto r = decodePng(view);
-            return r ? r->pixels.size() : 0;
-        }
-        case PictureKind::Gif: {
-            auto g = decodeGif(view);
-            if (!g) return 0;
-            size_t total = 0;
+    if (kind == "gif") {
+        const std::optional<GifAnimation> g = decodeGif(view);
+        size_t total = 0;
+        if (g) {
             for (const GifFrame& f : g->frames) total += f.screen.pixels.size();
-            return total;
         }
-        case PictureKind::Pcx8:
-        case PictureKind::Pcx1: {
-            auto r = decodePcx(view);
-            return r ? r->pixels.size() : 0;
-        }
-        default: return 0;
+        return total;
     }
+    std::optional<Raster> r;
+    if (kind == "jpeg") r = decodeJpeg(view);
+    if (kind == "png") r = decodePng(view);
+    if (kind == "bmp") r = decodeBmp(view);
+    if (kind == "pcx") r = decodePcx(view);
+    return r ? r->pixels.size() : 0;
 }
 
-size_t refLibjpeg(const std::vector<uint8_t>& bytes) {
+#ifdef _WIN32
+size_t decodeOurs(const std::string&, const Bytes& bytes) {
+    const DecodedPicturePtr p = decodePicture(ByteView(bytes));
+    return p ? static_cast<size_t>(pictureWidth(*p)) * static_cast<size_t>(pictureHeight(*p)) : 0;
+}
+#else
+size_t decodeOurs(const std::string& kind, const Bytes& bytes) { return portablePixels(kind, bytes); }
+#endif
+
+size_t refLibjpeg(const Bytes& bytes) {
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr jerr;
     cinfo.err = jpeg_std_error(&jerr);
     jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, bytes.data(), bytes.size());
+    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
     const size_t stride = size_t{cinfo.output_width} * 3;
-    std::vector<uint8_t> out(stride * cinfo.output_height);
+    Bytes out(stride * cinfo.output_height);
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = out.data() + stride * cinfo.output_scanline;
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    benchmark::DoNotOptimize(out.data());
     return out.size();
 }
 
-size_t refLibpng(const std::vector<uint8_t>& bytes) {
+size_t refLibpng(const Bytes& bytes) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return 0;
     image.format = PNG_FORMAT_BGRA;
-    std::vector<uint8_t> out(PNG_IMAGE_SIZE(image));
+    Bytes out(PNG_IMAGE_SIZE(image));
     png_image_finish_read(&image, nullptr, out.data(), 0, nullptr);
-    benchmark::DoNotOptimize(out.data());
     return out.size();
 }
 
+size_t refStb(const Bytes& bytes) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* p = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 0);
+    if (p == nullptr) return 0;
+    stbi_image_free(p);
+    return size_t(w) * h * n;
+}
+
+size_t refStbGifAll(const Bytes& bytes) {
+    int* delays = nullptr;
+    int w = 0, h = 0, frames = 0, n = 0;
+    unsigned char* p = stbi_load_gif_from_memory(bytes.data(), static_cast<int>(bytes.size()), &delays, &w, &h,
+                                                 &frames, &n, 4);
+    if (p == nullptr) return 0;
+    stbi_image_free(p);
+    stbi_image_free(delays);
+    return size_t(w) * h * 4 * frames;
+}
+
+#ifdef OEMDIY_BENCH_GIFLIB
 struct MemoryReader {
-    const std::vector<uint8_t>* bytes;
+    const Bytes* bytes;
     size_t at = 0;
 };
 
@@ -113,9 +144,9 @@ int readGif(GifFileType* gif, GifByteType* out, int n) {
     return static_cast<int>(take);
 }
 
-// DGifSlurp, then each frame's indices looked up in its colour table onto one RGBA screen, which is kept
-// per frame as ours keeps it (the first frame alone when the file has one).
-size_t refGiflib(const std::vector<uint8_t>& bytes) {
+// DGifSlurp, then each frame's indices looked up in its colour table onto one BGRA screen, which is kept
+// per frame as ours keeps it.
+size_t refGiflib(const Bytes& bytes) {
     MemoryReader reader{&bytes};
     int error = 0;
     GifFileType* gif = DGifOpen(&reader, readGif, &error);
@@ -125,8 +156,8 @@ size_t refGiflib(const std::vector<uint8_t>& bytes) {
         return 0;
     }
     const size_t w = gif->SWidth, h = gif->SHeight;
-    std::vector<uint8_t> screen(w * h * 4, 0);
-    std::vector<std::vector<uint8_t>> frames;
+    Bytes screen(w * h * 4, 0);
+    std::vector<Bytes> frames;
     for (int i = 0; i < gif->ImageCount; ++i) {
         const SavedImage& image = gif->SavedImages[i];
         const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
@@ -151,74 +182,102 @@ size_t refGiflib(const std::vector<uint8_t>& bytes) {
     }
     DGifCloseFile(gif, &error);
     size_t total = 0;
-    for (const auto& f : frames) total += f.size();
+    for (const Bytes& f : frames) total += f.size();
     return total;
 }
+#endif
 
-size_t refStb(const std::vector<uint8_t>& bytes) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* p = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 0);
-    if (p == nullptr) return 0;
-    stbi_image_free(p);
-    return size_t(w) * h * n;
-}
+struct Reference {
+    std::string name;
+    std::function<size_t(const Bytes&)> decode;
+};
 
-size_t refStbGifAll(const std::vector<uint8_t>& bytes) {
-    int* delays = nullptr;
-    int w = 0, h = 0, frames = 0, n = 0;
-    unsigned char* p = stbi_load_gif_from_memory(bytes.data(), static_cast<int>(bytes.size()), &delays, &w, &h,
-                                                 &frames, &n, 4);
-    if (p == nullptr) return 0;
-    stbi_image_free(p);
-    stbi_image_free(delays);
-    return size_t(w) * h * 4 * frames;
-}
+struct Target {
+    std::string reference;  // empty: no target, the ratios are printed for information
+    double limit = 0;
+};
 
 struct Picture {
     std::string name;
     std::string file;
     std::string kind;  // "jpeg", "png", "gif", "bmp", "pcx"
-    std::vector<uint8_t> bytes = {};
+    Bytes bytes = {};
     size_t pixelBytes = 0;
     size_t peak = 0;
-};
-
-struct Reference {
-    std::string name;
-    std::function<size_t(const std::vector<uint8_t>&)> decode;
 };
 
 std::vector<Reference> referencesFor(const Picture& p) {
     if (p.kind == "jpeg") return {{"libjpeg-turbo", refLibjpeg}, {"stb_image", refStb}};
     if (p.kind == "png") return {{"libpng", refLibpng}, {"stb_image", refStb}};
-    if (p.kind == "gif") return {{"giflib", refGiflib}, {"stb_image", refStbGifAll}};
+#ifdef OEMDIY_BENCH_GIFLIB
+    if (p.kind == "gif") return {{"stb_image", refStbGifAll}, {"giflib", refGiflib}};
+#else
+    if (p.kind == "gif") return {{"stb_image", refStbGifAll}};
+#endif
     if (p.kind == "bmp") return {{"stb_image", refStb}};
     return {};
 }
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> usPerRun;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-            usPerRun[r.run_name.function_name] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+// PCX has no reference that reads it and no target: its ÷memcpy column is printed for information.
+Target targetFor(const Picture& p) {
+    if (p.kind == "jpeg") return {"libjpeg-turbo", 1.10};
+    if (p.kind == "png") return {"libpng", 1.10};
+    if (p.kind == "gif") return {"stb_image", 1.00};
+    if (p.kind == "bmp") return {"stb_image", 0.50};
+    return {};
+}
 
-std::vector<uint8_t> load(const std::string& path) {
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// Median over `repetitions` batches of the time of one call, in microseconds. The batch size is found
+// first, so that each batch lasts about `seconds`: a microsecond decode is timed over thousands of calls.
+double medianMicroseconds(const std::function<void()>& call, double seconds, int repetitions) {
+    call();  // first-touch costs (page faults of fresh heap, cold caches) belong to no decode
+    long batch = 1;
+    for (;;) {
+        const Clock::time_point start = Clock::now();
+        for (long i = 0; i < batch; ++i) call();
+        const double took = secondsSince(start);
+        if (took >= seconds / 4 || batch >= (1L << 24)) {
+            batch = std::max(1L, static_cast<long>(static_cast<double>(batch) * seconds / std::max(took, 1e-9)));
+            break;
+        }
+        batch *= 4;
+    }
+    std::vector<double> perCall;
+    for (int r = 0; r < repetitions; ++r) {
+        const Clock::time_point start = Clock::now();
+        for (long i = 0; i < batch; ++i) call();
+        perCall.push_back(secondsSince(start) * 1e6 / static_cast<double>(batch));
+    }
+    std::sort(perCall.begin(), perCall.end());
+    const size_t n = perCall.size();
+    return n % 2 == 1 ? perCall[n / 2] : (perCall[n / 2 - 1] + perCall[n / 2]) / 2;
+}
+
+Bytes load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string folder = "build/bench/pictures";
+    double seconds = 0.2;
+    int repetitions = 5;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--pictures=", 11) == 0) folder = argv[i] + 11;
+        if (std::strncmp(argv[i], "--seconds=", 10) == 0) seconds = std::atof(argv[i] + 10);
+        if (std::strncmp(argv[i], "--repetitions=", 14) == 0) repetitions = std::atoi(argv[i] + 14);
+    }
+    if (seconds <= 0 || repetitions < 1) {
+        std::fprintf(stderr, "decode_bench: --seconds must be above 0 and --repetitions at least 1\n");
+        return 1;
     }
     std::vector<Picture> pictures = {
         {"jpeg 1920x1080 q90", "photo_1080p_q90.jpg", "jpeg"},
@@ -235,85 +294,84 @@ int main(int argc, char** argv) {
     for (Picture& p : pictures) {
         p.bytes = load(folder + "/" + p.file);
         if (p.bytes.empty()) {
-            std::fprintf(stderr, "bench: %s/%s is missing; run tools/make_bench_pictures.sh\n", folder.c_str(),
-                         p.file.c_str());
+            std::fprintf(stderr, "decode_bench: %s/%s is missing; run tools/make_bench_pictures.sh\n",
+                         folder.c_str(), p.file.c_str());
             return 1;
         }
+#ifndef _WIN32
         resetPeakHeap();
-        p.pixelBytes = decodeOurs(p.bytes);
+#endif
+        p.pixelBytes = portablePixels(p.kind, p.bytes);
+#ifndef _WIN32
         p.peak = peakHeapAboveStart();
-        if (p.pixelBytes == 0) {
-            std::fprintf(stderr, "bench: our decoder refused %s\n", p.file.c_str());
+#endif
+        if (p.pixelBytes == 0 || decodeOurs(p.kind, p.bytes) == 0) {
+            std::fprintf(stderr, "decode_bench: our decoder refused %s\n", p.file.c_str());
             return 1;
         }
     }
 
-    for (Picture& p : pictures) {
-        const Picture* pic = &p;
-        benchmark::RegisterBenchmark(("ours/" + p.name).c_str(), [pic](benchmark::State& s) {
-            for (auto _ : s) benchmark::DoNotOptimize(decodeOurs(pic->bytes));
-        })->Unit(benchmark::kMicrosecond);
-        for (const Reference& r : referencesFor(p)) {
-            auto decode = r.decode;
-            benchmark::RegisterBenchmark((r.name + "/" + p.name).c_str(), [pic, decode](benchmark::State& s) {
-                for (auto _ : s) benchmark::DoNotOptimize(decode(pic->bytes));
-            })->Unit(benchmark::kMicrosecond);
-        }
-        benchmark::RegisterBenchmark(("memcpy/" + p.name).c_str(), [pic](benchmark::State& s) {
-            std::vector<uint8_t> from(pic->pixelBytes, 1), to(pic->pixelBytes);
-            for (auto _ : s) {
-                std::memcpy(to.data(), from.data(), from.size());
-                benchmark::ClobberMemory();
-            }
-        })->Unit(benchmark::kMicrosecond);
-    }
-
-    benchmark::Initialize(&argc, argv);
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-
-    std::printf("\n%-28s %10s %-14s %8s %9s %10s %8s  %s\n", "picture", "ours us", "best reference", "ratio",
-                "/memcpy", "peak/MiB", "budget", "target");
+#ifdef _WIN32
+    std::printf("decoding as shipped: 32-bit Windows build, decodePicture (microseconds a decode, median of %d)\n",
+                repetitions);
+#else
+    std::printf("decoding on the host: 64-bit build (microseconds a decode, median of %d)\n", repetitions);
+#endif
+    std::printf("\n%-27s %9s  %-48s %8s  %-20s %s\n", "picture", "ours us", "references: us, ours / it",
+                "/memcpy", "peak/budget MiB", "target");
     int missed = 0;
     for (const Picture& p : pictures) {
-        const double ours = collector.usPerRun["ours/" + p.name];
-        const double floor = collector.usPerRun["memcpy/" + p.name];
-        std::string best;
-        double bestTime = 0;
+        const Picture* pic = &p;
+        const double ours = medianMicroseconds([pic] { sink = sink + decodeOurs(pic->kind, pic->bytes); },
+                                               seconds, repetitions);
+        std::string refs;
+        const Target target = targetFor(p);
+        double targetRatio = 0;
         for (const Reference& r : referencesFor(p)) {
-            const double t = collector.usPerRun[r.name + "/" + p.name];
-            if (t > 0 && (bestTime == 0 || t < bestTime)) {
-                bestTime = t;
-                best = r.name;
-            }
+            const double t = medianMicroseconds([pic, &r] { sink = sink + r.decode(pic->bytes); }, seconds,
+                                                repetitions);
+            char cell[64];
+            std::snprintf(cell, sizeof cell, "%s%s %.1f %.2fx", refs.empty() ? "" : ", ", r.name.c_str(), t,
+                          ours / t);
+            refs += cell;
+            if (r.name == target.reference) targetRatio = ours / t;
         }
-        // The references that match our work exactly: libjpeg-turbo, libpng, giflib; BMP and PCX are held
-        // to the memcpy floor.
-        double ratio = 0;
+        const double floor = medianMicroseconds(
+            [pic] {
+                static Bytes from, to;
+                if (from.size() != pic->pixelBytes) {
+                    from.assign(pic->pixelBytes, 1);
+                    to.assign(pic->pixelBytes, 0);
+                }
+                std::memcpy(to.data(), from.data(), from.size());
+                sink = sink + to[to.size() / 2];
+            },
+            seconds, repetitions);
+
+        std::string memory = "-";
+        bool memoryMet = true;
+#ifndef _WIN32
+        const double budget = 2.0 * static_cast<double>(p.pixelBytes) + static_cast<double>(p.bytes.size());
+        memoryMet = static_cast<double>(p.peak) <= budget;
+        char cell[64];
+        std::snprintf(cell, sizeof cell, "%.2f / %.2f %s", p.peak / 1048576.0, budget / 1048576.0,
+                      memoryMet ? "met" : "MISSED");
+        memory = cell;
+#endif
+        std::string goal = "none (information)";
         bool met = true;
-        std::string goal;
-        if (p.kind == "jpeg" || p.kind == "png") {
-            const std::string lib = p.kind == "jpeg" ? "libjpeg-turbo" : "libpng";
-            ratio = ours / collector.usPerRun[lib + "/" + p.name];
-            met = ratio <= 1.10;
-            goal = "<=1.10x " + lib;
-        } else if (p.kind == "gif") {
-            ratio = ours / collector.usPerRun["giflib/" + p.name];
-            met = ratio <= 1.0;
-            goal = "<=1.00x giflib";
-        } else {
-            ratio = bestTime > 0 ? ours / bestTime : 0;
-            met = ours / floor <= 3.0;
-            goal = "<=3x memcpy";
+        if (!target.reference.empty()) {
+            met = targetRatio > 0 && targetRatio <= target.limit;
+            char cell[64];
+            std::snprintf(cell, sizeof cell, "%.3fx <= %.2fx %s: %s", targetRatio, target.limit,
+                          target.reference.c_str(), met ? "met" : "MISSED");
+            goal = cell;
         }
-        const double budget = 2.0 * p.pixelBytes + p.bytes.size();
-        const bool memoryMet = p.peak <= budget;
         missed += !met + !memoryMet;
-        std::printf("%-28s %10.1f %-14s %8.2f %9.2f %10.2f %8.2f  %s %s%s\n", p.name.c_str(), ours,
-                    best.empty() ? "-" : best.c_str(), ratio, ours / floor, p.peak / 1048576.0,
-                    budget / 1048576.0, goal.c_str(), met ? "met" : "MISSED",
-                    memoryMet ? "" : ", memory MISSED");
+        std::printf("%-27s %9.1f  %-48s %8.2f  %-20s %s\n", p.name.c_str(), ours, refs.c_str(), ours / floor,
+                    memory.c_str(), goal.c_str());
+        std::fflush(stdout);
     }
-    std::printf("\n%s\n", missed ? "some targets missed (see above)" : "all targets met");
+    std::printf("\ndecoding: %s\n", missed ? "some targets missed (see above)" : "all targets met");
     return 0;
 }

@@ -14,7 +14,7 @@ need_pkgs=(
 # Extra groups on request: `bootstrap.sh bench` adds what `make bench` needs.
 for group in "$@"; do
     case "$group" in
-        bench) need_pkgs+=(libbenchmark-dev libgif-dev libstb-dev imagemagick) ;;
+        bench) need_pkgs+=(libgif-dev libstb-dev imagemagick) ;;
         *) echo "bootstrap: unknown group $group" >&2; exit 2 ;;
     esac
 done

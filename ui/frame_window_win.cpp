@@ -4,6 +4,14 @@
 
 #include "fatal_error.h"
 
+namespace {
+// Started by the window's first paint; when it fires, the class icons become the window's own. A timer
+// rather than a posted message: Wine hands a painted window to the X server only once the thread waits for
+// messages, and a posted message would be handled before that wait. The id stays clear of the windows' own.
+constexpr UINT_PTR kSetIconsTimer = 0x1C0;
+constexpr UINT kSetIconsDelayMs = 100;
+}  // namespace
+
 FrameWindow::~FrameWindow() { destroyWindow(); }
 
 void FrameWindow::destroyWindow() {
@@ -17,9 +25,11 @@ bool FrameWindow::load(DWORD exStyle, const char* className, const char* caption
     HWND hwnd = CreateWindowExA(exStyle, className, caption, style, x, y, width, height, nullptr, nullptr,
                                 GetModuleHandleA(nullptr), this);
     if (hwnd == nullptr) return false;
-    // The class icons again as the window's own, so that WM_GETICON (the taskbar, Alt+Tab) finds them too.
-    SendMessageA(hwnd, WM_SETICON, ICON_BIG, GetClassLongPtrA(hwnd, GCLP_HICON));
-    SendMessageA(hwnd, WM_SETICON, ICON_SMALL, GetClassLongPtrA(hwnd, GCLP_HICONSM));
+    // The class icons also become the window's own, so that WM_GETICON (the taskbar, Alt+Tab) finds them
+    // too, but only once the window has been painted: the caption and the taskbar show the class icons
+    // meanwhile, and under Wine each WM_SETICON converts the icon for the X server again, a few
+    // milliseconds the user would otherwise wait for the window.
+    iconsPending_ = true;
     frame_.windowLoaded(*this);
     onCreated();
     return true;
@@ -43,6 +53,22 @@ LRESULT CALLBACK FrameWindow::wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             // A second request finds the first one's work done and is ignored.
             if (self->frame_.takeCloseRequest(*self)) DestroyWindow(hwnd);
             return 0;
+        case WM_TIMER:
+            if (wp != kSetIconsTimer) {
+                result = self->handleMessage(msg, wp, lp);
+                break;
+            }
+            KillTimer(hwnd, kSetIconsTimer);
+            SendMessageA(hwnd, WM_SETICON, ICON_BIG, GetClassLongPtrA(hwnd, GCLP_HICON));
+            SendMessageA(hwnd, WM_SETICON, ICON_SMALL, GetClassLongPtrA(hwnd, GCLP_HICONSM));
+            return 0;
+        case WM_PAINT:
+            result = self->handleMessage(msg, wp, lp);
+            if (self->iconsPending_) {
+                self->iconsPending_ = false;
+                SetTimer(hwnd, kSetIconsTimer, kSetIconsDelayMs, nullptr);
+            }
+            break;
         case WM_DESTROY:
             self->onBeingDestroyed();
             result = self->handleMessage(msg, wp, lp);

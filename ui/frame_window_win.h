@@ -58,6 +58,9 @@ protected:
     WindowFrame& frame_;
     HWND hwnd_ = nullptr;
 
+private:
+    bool iconsPending_ = false;  // the class icons are yet to become the window's own (after the first paint)
+
 public:
     static LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 };

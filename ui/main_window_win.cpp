@@ -3,45 +3,16 @@
 #include <new>
 
 #include "fatal_error.h"
+#include "main_form_win.h"
 #include "oem_profile.h"
 #include "picture_rules.h"
 #include "presets.h"
 
 namespace {
 
-constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 // The selection-confirmed notification arrives while the list is still closing; the preset is applied
 // from the queue once it has closed and the field shows the chosen entry.
 constexpr UINT kPresetChosenMessage = WM_APP + 1;
-constexpr const char* kGroupBoxProcProperty = "VelmoraGroupBoxProc";
-
-struct KindClass {
-    const char* className;
-    DWORD style;
-};
-
-KindClass classFor(ControlKind kind) {
-    constexpr DWORD child = WS_CHILD | WS_VISIBLE;
-    switch (kind) {
-    case ControlKind::Label:
-        // One line, vertically centred, '&' drawn as itself.
-        return {"STATIC", child | SS_LEFTNOWORDWRAP | SS_CENTERIMAGE | SS_NOPREFIX};
-    case ControlKind::ComboBox:
-        return {"COMBOBOX", child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL};
-    case ControlKind::Edit:
-        // WS_BORDER alone is the plain one-pixel window-frame line; ES_NOHIDESEL stays off.
-        return {"EDIT", child | WS_TABSTOP | WS_BORDER | ES_LEFT | ES_AUTOHSCROLL};
-    case ControlKind::Button:
-        return {"BUTTON", child | WS_TABSTOP | BS_PUSHBUTTON};
-    case ControlKind::GroupBox:
-        return {"BUTTON", child | BS_GROUPBOX};
-    case ControlKind::PictureBox:
-        return {PictureBox::kClassName, child | WS_BORDER};
-    case ControlKind::FileDialog:
-        break;
-    }
-    return {nullptr, 0};
-}
 
 }  // namespace
 
@@ -59,7 +30,7 @@ bool MainWindow::create() {
     if (!registerClasses()) return false;
     const int x = centredOrigin(GetSystemMetrics(SM_CXSCREEN), kMainWidth);
     const int y = centredOrigin(GetSystemMetrics(SM_CYSCREEN), kMainHeight);
-    if (!load(0, kClassName, kMainCaption, kMainStyle, x, y, kMainWidth, kMainHeight)) return false;
+    if (!load(0, kClassName, kMainCaption, kMainWindowStyle, x, y, kMainWidth, kMainHeight)) return false;
     if (hwnd_ == nullptr) return true;  // closed itself while being created: nothing left to show
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     SetForegroundWindow(hwnd_);
@@ -74,48 +45,7 @@ HWND MainWindow::control(ControlId id) const {
 
 bool MainWindow::createControls() {
     blue_.reset(CreateSolidBrush(kFormBlue));
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
-    for (const FormControl& row : kMainForm) {
-        const KindClass kc = classFor(row.kind);
-        if (kc.className == nullptr) continue;  // the open-file dialog has no window on the form
-        HWND parent = row.parent == ControlId::Window ? hwnd_ : control(row.parent);
-        const int height = row.kind == ControlKind::ComboBox ? kComboDropHeight : row.height;
-        void* param = row.kind == ControlKind::PictureBox ? &pictureBox_ : nullptr;
-        HWND h = CreateWindowExA(0, kc.className, row.text, kc.style, row.left, row.top, row.width, height, parent,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance, param);
-        if (h == nullptr) return false;
-        SendMessageA(h, WM_SETFONT, font, FALSE);
-        controls_[row.id] = h;
-
-        if (row.kind == ControlKind::GroupBox) {
-            // Children of a group box notify the group box, not us: without forwarding, the labels inside
-            // lose their colours.
-            SetPropA(h, kGroupBoxProcProperty,
-                     reinterpret_cast<HANDLE>(SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(groupBoxProc))));
-        }
-        if (row.kind == ControlKind::ComboBox) {
-            for (const BrandPreset& preset : presetTable()) {
-                SendMessageA(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(preset.listText));
-            }
-            SendMessageA(h, CB_LIMITTEXT, 0, 0);
-            const LRESULT itemHeight = SendMessageA(h, CB_GETITEMHEIGHT, 0, 0);
-            if (itemHeight > 0) {
-                SendMessageA(h, CB_SETITEMHEIGHT, 0, itemHeight + 1);
-                // Wine drops CB_SETITEMHEIGHT for lists it draws itself; their list box takes it directly.
-                COMBOBOXINFO info{};
-                info.cbSize = sizeof info;
-                if (SendMessageA(h, CB_GETITEMHEIGHT, 0, 0) != itemHeight + 1 && GetComboBoxInfo(h, &info)) {
-                    SendMessageA(info.hwndList, LB_SETITEMHEIGHT, 0, itemHeight + 1);
-                }
-            }
-            // Entry 0 current, then the field emptied: the created event reads whatever selection the
-            // combo box reports after both.
-            SendMessageA(h, CB_SETCURSEL, 0, 0);
-            SendMessageA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-        }
-    }
-    return true;
+    return createMainFormControls(hwnd_, pictureBox_, controls_);
 }
 
 void MainWindow::onCreated() {
@@ -265,31 +195,4 @@ ByteBuffer MainWindow::picture(ControlId id) {
 
 void MainWindow::setPicture(ControlId id, const ByteBuffer& bytes) {
     if (id == ControlId::图片框2) pictureBox_.setPicture(bytes);
-}
-
-LRESULT CALLBACK MainWindow::groupBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto old = reinterpret_cast<WNDPROC>(GetPropA(hwnd, kGroupBoxProcProperty));
-    switch (msg) {
-    case WM_COMMAND:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORLISTBOX:
-        return SendMessageA(GetParent(hwnd), msg, wp, lp);
-    case WM_ERASEBKGND: {
-        // The inside is the form's blue; the form hands out its one brush through the colour question.
-        auto brush = reinterpret_cast<HBRUSH>(SendMessageA(GetParent(hwnd), WM_CTLCOLORSTATIC, wp, reinterpret_cast<LPARAM>(hwnd)));
-        RECT r;
-        GetClientRect(hwnd, &r);
-        if (brush) FillRect(reinterpret_cast<HDC>(wp), &r, brush);
-        return 1;
-    }
-    case WM_NCDESTROY:
-        RemovePropA(hwnd, kGroupBoxProcProperty);
-        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
-        break;
-    default:
-        break;
-    }
-    return old ? CallWindowProcA(old, hwnd, msg, wp, lp) : DefWindowProcA(hwnd, msg, wp, lp);
 }

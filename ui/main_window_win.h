@@ -52,12 +52,10 @@ private:
     void moveFocus(bool forward);
     ControlId focusedControl() const;
     void rememberFocus();
-    static LRESULT CALLBACK groupBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
     CoreServices* services_ = nullptr;
     std::function<void()> beingDestroyed_;
     std::map<ControlId, HWND> controls_;
-    std::map<HWND, WNDPROC> groupBoxProcs_;
     PictureBox pictureBox_;
     UniqueBrush blue_;  // the form's background, for erasing and for every WM_CTLCOLORSTATIC answer
     HWND lastFocus_ = nullptr;

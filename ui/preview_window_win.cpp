@@ -91,11 +91,19 @@ void PreviewWindow::paint(HDC dc) {
 UniqueBitmap PreviewWindow::stretchedPicture(HDC dc, int width, int height) const {
     DecodedPicturePtr decoded = decodePicture(ByteView(background_));
     if (!decoded || width <= 0 || height <= 0) return UniqueBitmap();
+    const int naturalWidth = pictureWidth(*decoded), naturalHeight = pictureHeight(*decoded);
     UniqueBitmap natural(makeBitmap(*decoded, GetSysColor(COLOR_BTNFACE)));
+    // The pixels live on in the bitmap: holding them twice while the stretched copy is made would raise
+    // the peak by a whole picture.
+    decoded.reset();
+    if (!natural) return UniqueBitmap();
+    // A picture of the screen's own size, the usual case, is shown as it is: stretching it to the same size
+    // would copy every pixel unchanged into a second screen-sized bitmap.
+    if (naturalWidth == width && naturalHeight == height) return natural;
     UniqueBitmap stretched(CreateCompatibleBitmap(dc, width, height));
     UniqueMemoryDc from(CreateCompatibleDC(dc));
     UniqueMemoryDc to(CreateCompatibleDC(dc));
-    if (!natural || !stretched || !from || !to) return UniqueBitmap();
+    if (!stretched || !from || !to) return UniqueBitmap();
     {
         SelectGuard keepFrom(from.get(), natural.get());
         SelectGuard keepTo(to.get(), stretched.get());
@@ -103,8 +111,7 @@ UniqueBitmap PreviewWindow::stretchedPicture(HDC dc, int width, int height) cons
         // reset). Being slow, it runs once: every later paint copies the result.
         SetStretchBltMode(to.get(), HALFTONE);
         SetBrushOrgEx(to.get(), 0, 0, nullptr);
-        if (!StretchBlt(to.get(), 0, 0, width, height, from.get(), 0, 0, pictureWidth(*decoded), pictureHeight(*decoded),
-                        SRCCOPY)) {
+        if (!StretchBlt(to.get(), 0, 0, width, height, from.get(), 0, 0, naturalWidth, naturalHeight, SRCCOPY)) {
             return UniqueBitmap();
         }
     }

@@ -1,0 +1,115 @@
+#include "main_form_win.h"
+
+#include "presets.h"
+
+namespace {
+
+constexpr const char* kGroupBoxProcProperty = "VelmoraGroupBoxProc";
+
+struct KindClass {
+    const char* className;
+    DWORD style;
+};
+
+KindClass classFor(ControlKind kind) {
+    constexpr DWORD child = WS_CHILD | WS_VISIBLE;
+    switch (kind) {
+    case ControlKind::Label:
+        // One line, vertically centred, '&' drawn as itself.
+        return {"STATIC", child | SS_LEFTNOWORDWRAP | SS_CENTERIMAGE | SS_NOPREFIX};
+    case ControlKind::ComboBox:
+        return {"COMBOBOX", child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL};
+    case ControlKind::Edit:
+        // WS_BORDER alone is the plain one-pixel window-frame line; ES_NOHIDESEL stays off.
+        return {"EDIT", child | WS_TABSTOP | WS_BORDER | ES_LEFT | ES_AUTOHSCROLL};
+    case ControlKind::Button:
+        return {"BUTTON", child | WS_TABSTOP | BS_PUSHBUTTON};
+    case ControlKind::GroupBox:
+        return {"BUTTON", child | BS_GROUPBOX};
+    case ControlKind::PictureBox:
+        return {PictureBox::kClassName, child | WS_BORDER};
+    case ControlKind::FileDialog:
+        break;
+    }
+    return {nullptr, 0};
+}
+
+LRESULT CALLBACK groupBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto old = reinterpret_cast<WNDPROC>(GetPropA(hwnd, kGroupBoxProcProperty));
+    switch (msg) {
+    case WM_COMMAND:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORLISTBOX:
+        return SendMessageA(GetParent(hwnd), msg, wp, lp);
+    case WM_ERASEBKGND: {
+        // The inside is the form's blue; the form hands out its one brush through the colour question.
+        auto brush = reinterpret_cast<HBRUSH>(SendMessageA(GetParent(hwnd), WM_CTLCOLORSTATIC, wp, reinterpret_cast<LPARAM>(hwnd)));
+        RECT r;
+        GetClientRect(hwnd, &r);
+        if (brush) FillRect(reinterpret_cast<HDC>(wp), &r, brush);
+        return 1;
+    }
+    case WM_NCDESTROY:
+        RemovePropA(hwnd, kGroupBoxProcProperty);
+        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+        break;
+    default:
+        break;
+    }
+    return old ? CallWindowProcA(old, hwnd, msg, wp, lp) : DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+void fillComboBox(HWND h) {
+    for (const BrandPreset& preset : presetTable()) {
+        SendMessageA(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(preset.listText));
+    }
+    SendMessageA(h, CB_LIMITTEXT, 0, 0);
+    const LRESULT itemHeight = SendMessageA(h, CB_GETITEMHEIGHT, 0, 0);
+    if (itemHeight > 0) {
+        SendMessageA(h, CB_SETITEMHEIGHT, 0, itemHeight + 1);
+        // Wine drops CB_SETITEMHEIGHT for lists it draws itself; their list box takes it directly.
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        if (SendMessageA(h, CB_GETITEMHEIGHT, 0, 0) != itemHeight + 1 && GetComboBoxInfo(h, &info)) {
+            SendMessageA(info.hwndList, LB_SETITEMHEIGHT, 0, itemHeight + 1);
+        }
+    }
+    // Entry 0 current, then the field emptied: the created event reads whatever selection the combo box
+    // reports after both.
+    SendMessageA(h, CB_SETCURSEL, 0, 0);
+    SendMessageA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+}
+
+}  // namespace
+
+bool createMainFormControls(HWND window, PictureBox& pictureBox, std::map<ControlId, HWND>& controls) {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
+    for (const FormControl& row : kMainForm) {
+        const KindClass kc = classFor(row.kind);
+        if (kc.className == nullptr) continue;  // the open-file dialog has no window on the form
+        HWND parent = window;
+        if (row.parent != ControlId::Window) {
+            const auto found = controls.find(row.parent);
+            parent = found == controls.end() ? nullptr : found->second;
+        }
+        const int height = row.kind == ControlKind::ComboBox ? kComboDropHeight : row.height;
+        void* param = row.kind == ControlKind::PictureBox ? &pictureBox : nullptr;
+        HWND h = CreateWindowExA(0, kc.className, row.text, kc.style, row.left, row.top, row.width, height, parent,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance, param);
+        if (h == nullptr) return false;
+        SendMessageA(h, WM_SETFONT, font, FALSE);
+        controls[row.id] = h;
+
+        if (row.kind == ControlKind::GroupBox) {
+            // Children of a group box notify the group box, not the form: without forwarding, the labels
+            // inside lose their colours.
+            SetPropA(h, kGroupBoxProcProperty,
+                     reinterpret_cast<HANDLE>(SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(groupBoxProc))));
+        }
+        if (row.kind == ControlKind::ComboBox) fillComboBox(h);
+    }
+    return true;
+}
