@@ -23,11 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp_decoder.h"
-#include "gif_decoder.h"
-#include "jpeg_decoder.h"
-#include "pcx_decoder.h"
-#include "png_decoder.h"
+#include "picture_decoder.h"
 
 #ifdef _WIN32
 #include "picture_win.h"
@@ -51,24 +47,14 @@ using Bytes = std::vector<uint8_t>;
 // Keeps a result alive in the compiler's eyes, so no timed call is dropped as dead code.
 volatile size_t sink = 0;
 
-// The bytes of pixels our decoder for that kind gives, every frame of a GIF counted; 0 when it refuses.
-// The bench names each file's kind itself: the kind detection under test is the program's own.
-size_t portablePixels(const std::string& kind, const Bytes& bytes) {
-    const ByteView view(bytes);
-    if (kind == "gif") {
-        const std::optional<GifAnimation> g = decodeGif(view);
-        size_t total = 0;
-        if (g) {
-            for (const GifFrame& f : g->frames) total += f.screen.pixels.size();
-        }
-        return total;
-    }
-    std::optional<Raster> r;
-    if (kind == "jpeg") r = decodeJpeg(view);
-    if (kind == "png") r = decodePng(view);
-    if (kind == "bmp") r = decodeBmp(view);
-    if (kind == "pcx") r = decodePcx(view);
-    return r ? r->pixels.size() : 0;
+// The bytes of pixels the program's own pipeline gives (the kind from the first bytes, then its decoder),
+// every frame of a GIF counted; 0 when it refuses.
+size_t portablePixels(const Bytes& bytes) {
+    const std::optional<PortablePicture> p = decodePortablePicture(ByteView(bytes));
+    if (!p) return 0;
+    size_t total = p->raster.pixels.size();
+    for (const GifFrame& f : p->gif.frames) total += f.screen.pixels.size();
+    return total;
 }
 
 #ifdef _WIN32
@@ -77,7 +63,7 @@ size_t decodeOurs(const std::string&, const Bytes& bytes) {
     return p ? static_cast<size_t>(pictureWidth(*p)) * static_cast<size_t>(pictureHeight(*p)) : 0;
 }
 #else
-size_t decodeOurs(const std::string& kind, const Bytes& bytes) { return portablePixels(kind, bytes); }
+size_t decodeOurs(const std::string&, const Bytes& bytes) { return portablePixels(bytes); }
 #endif
 
 size_t refLibjpeg(const Bytes& bytes) {
@@ -301,7 +287,7 @@ int main(int argc, char** argv) {
 #ifndef _WIN32
         resetPeakHeap();
 #endif
-        p.pixelBytes = portablePixels(p.kind, p.bytes);
+        p.pixelBytes = portablePixels(p.bytes);
 #ifndef _WIN32
         p.peak = peakHeapAboveStart();
 #endif

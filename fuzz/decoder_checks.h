@@ -1,18 +1,13 @@
 #pragma once
-// Any bytes through one decoder as decodePicture runs it before GDI, and for pictures with alpha the
-// blend onto a background. A decoded picture must be whole: its pixel buffer as large as its rows
-// say, so that the bitmap made from it never reads past the end.
+// Any bytes through the program's own pipeline (decodePortablePicture), as decodePicture runs it before
+// GDI, and for pictures with alpha the blend onto a background. A decoded picture must be whole: its pixel
+// buffer as large as its rows say, so that the bitmap made from it never reads past the end.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 
 #include "bmp_decoder.h"
-#include "gif_decoder.h"
-#include "icon_directory.h"
-#include "jpeg_decoder.h"
-#include "pcx_decoder.h"
-#include "picture_kind.h"
-#include "png_decoder.h"
+#include "picture_decoder.h"
 #include "raster.h"
 
 namespace fuzzing {
@@ -41,58 +36,52 @@ inline void checkOptional(const std::optional<Raster>& r) {
 }
 
 
-// Runs the decoder of `kind` over the bytes, whatever their first bytes say, and checks what it gives.
+// Runs the program's pipeline with the decoder of `kind` over the bytes, whatever their first bytes say,
+// and checks what it gives; for BMP also the header reader alone and the loader guard, which the
+// program consults when the decoder refuses.
 inline void fuzzDecoder(PictureKind kind, const uint8_t* data, size_t size) {
     const ByteView bytes(data, size);
+    BmpHeader bmp;
+    if (kind == PictureKind::Bmp) {
+        bmp = parseBmpHeader(bytes);
+        if (bmp.status == DecodeStatus::Ok) {
+            check(bmp.dib.tableEnd + 14 <= bmp.dataOffset && bmp.dataOffset <= size &&
+                  bmp.dataBytes <= size - bmp.dataOffset);
+        }
+        if (bmpFitsLoader(bytes)) check(bmp.status == DecodeStatus::Ok);
+        // The same bytes as the DIB of an icon image, past where a file header would be.
+        const DibHeader dib = readDibHeader(bytes);
+        if (dib.status == DecodeStatus::Ok) check(dib.tableEnd <= size);
+    }
+    DecodeStatus why = DecodeStatus::Ok;
+    const std::optional<PortablePicture> picture = decodePortablePicture(bytes, kind, &why);
+    check(picture.has_value() == (why == DecodeStatus::Ok));
+    if (!picture) return;
+    check(picture->kind == kind);
     switch (kind) {
-        case PictureKind::Bmp: {
-            const BmpHeader h = parseBmpHeader(bytes);
-            if (h.status == DecodeStatus::Ok) {
-                check(h.dib.tableEnd + 14 <= h.dataOffset && h.dataOffset <= size &&
-                      h.dataBytes <= size - h.dataOffset);
-            }
-            const std::optional<Raster> bmp = decodeBmp(bytes);
-            checkOptional(bmp);
-            if (bmp) {
-                const bool runLength = h.dib.compression == kBmpRle8 || h.dib.compression == kBmpRle4;
-                check((bmp->layout == PixelLayout::Bgra32) == (runLength || h.dib.masks[3] != 0));
-                checkOptional(blendOnto(*bmp, Rgb{0, 136, 255}));
-            }
-            if (bmpFitsLoader(bytes)) check(h.status == DecodeStatus::Ok);
-            // The same bytes as the DIB of an icon image, past where a file header would be.
-            const DibHeader dib = readDibHeader(bytes);
-            if (dib.status == DecodeStatus::Ok) check(dib.tableEnd <= size);
-            break;
-        }
-        case PictureKind::Jpeg: checkOptional(decodeJpeg(bytes)); break;
-        case PictureKind::Png: {
-            const std::optional<Raster> png = decodePng(bytes);
-            checkOptional(png);
-            if (png) checkOptional(blendOnto(*png, Rgb{0, 136, 255}));
-            break;
-        }
         case PictureKind::Icon:
         case PictureKind::Cursor: {
-            const IconChoice choice = chooseIconImage(bytes);
-            if (choice.status == DecodeStatus::Ok) {
-                check(choice.offset <= size && choice.size <= size - choice.offset);
-                if (choice.png) checkOptional(decodePng(ByteView(data + choice.offset, choice.size)));
-            }
+            const IconChoice& c = picture->icon;
+            check(c.status == DecodeStatus::Ok && c.offset <= size && c.size <= size - c.offset);
+            check(c.width > 0 && c.height > 0);
             break;
         }
-        case PictureKind::Gif: {
-            const std::optional<GifAnimation> gif = decodeGif(bytes);
-            if (gif) {
-                check(!gif->frames.empty());
-                for (const GifFrame& f : gif->frames) {
-                    checkRaster(f.screen);
-                    check(f.screen.width == gif->width && f.screen.height == gif->height);
-                }
+        case PictureKind::Gif:
+            check(!picture->gif.frames.empty());
+            for (const GifFrame& f : picture->gif.frames) {
+                checkRaster(f.screen);
+                check(f.screen.width == picture->gif.width && f.screen.height == picture->gif.height);
             }
             break;
+        default: {
+            const Raster& r = picture->raster;
+            checkRaster(r);
+            if (kind == PictureKind::Bmp) {
+                const bool runLength = bmp.dib.compression == kBmpRle8 || bmp.dib.compression == kBmpRle4;
+                check((r.layout == PixelLayout::Bgra32) == (runLength || bmp.dib.masks[3] != 0));
+            }
+            if (r.layout == PixelLayout::Bgra32) checkOptional(blendOnto(r, Rgb{0, 136, 255}));
         }
-        case PictureKind::Pcx8:
-        case PictureKind::Pcx1: checkOptional(decodePcx(bytes)); break;
     }
 }
 

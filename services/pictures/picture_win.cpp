@@ -6,13 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "bmp_decoder.h"
 #include "handles_win.h"
-#include "gif_decoder.h"
-#include "icon_directory.h"
-#include "jpeg_decoder.h"
-#include "pcx_decoder.h"
-#include "png_decoder.h"
+#include "picture_decoder.h"
 #include "raster.h"
 
 class DecodedPicture {
@@ -31,20 +26,11 @@ namespace {
 
 constexpr DWORD kIconVersion = 0x30000;
 
-// The icon's image handed to the icon functions: Windows builds the icon from the entry bytes alone.
-// The directory check has already measured the colour and mask bits against the bytes, and a PNG image
-// must decode here first, so the system's own parsers never see an image that promises more than it holds.
-bool decodeIcon(ByteView bytes, DecodedPicture& out) {
-    const IconChoice choice = chooseIconImage(bytes);
-    if (choice.status != DecodeStatus::Ok) return false;
+// The icon's image handed to the icon functions, which build the icon from the entry bytes alone. The
+// portable decoder has measured the colour and mask bits against the bytes and decoded a PNG image, so
+// the system's own parsers never see an image that promises more than it holds.
+bool makeIcon(ByteView bytes, const IconChoice& choice, DecodedPicture& out) {
     const ByteView image(bytes.data + choice.offset, choice.size);
-    if (choice.png) {
-        const std::optional<Raster> pixels = decodePng(image);
-        if (!pixels || pixels->width != static_cast<uint32_t>(choice.width) ||
-            pixels->height != static_cast<uint32_t>(choice.height)) {
-            return false;
-        }
-    }
     // The functions take a non-const pointer but only read the bytes.
     PBYTE data = const_cast<PBYTE>(image.data);
     const DWORD size = static_cast<DWORD>(image.size);
@@ -57,35 +43,6 @@ bool decodeIcon(ByteView bytes, DecodedPicture& out) {
     out.width = choice.width;
     out.height = choice.height;
     return true;
-}
-
-bool takeRaster(std::optional<Raster> raster, DecodedPicture& out) {
-    if (!raster) return false;
-    out.width = static_cast<int>(raster->width);
-    out.height = static_cast<int>(raster->height);
-    out.raster = std::move(*raster);
-    return true;
-}
-
-bool decodeInto(ByteView bytes, PictureKind kind, DecodedPicture& out) {
-    switch (kind) {
-        case PictureKind::Bmp: return takeRaster(decodeBmp(bytes), out);
-        case PictureKind::Jpeg: return takeRaster(decodeJpeg(bytes), out);
-        case PictureKind::Png: return takeRaster(decodePng(bytes), out);
-        case PictureKind::Pcx8:
-        case PictureKind::Pcx1: return takeRaster(decodePcx(bytes), out);
-        case PictureKind::Icon:
-        case PictureKind::Cursor: return decodeIcon(bytes, out);
-        case PictureKind::Gif: {
-            std::optional<GifAnimation> gif = decodeGif(bytes);
-            if (!gif) return false;
-            out.width = static_cast<int>(gif->width);
-            out.height = static_cast<int>(gif->height);
-            out.gif = std::move(*gif);
-            return true;
-        }
-    }
-    return false;
 }
 
 // A BITMAPINFO with room for a 256-entry colour table.
@@ -183,12 +140,26 @@ HBITMAP iconBitmap(const DecodedPicture& p, COLORREF background) {
 }  // namespace
 
 DecodedPicturePtr decodePicture(ByteView bytes) {
-    const std::optional<PictureKind> kind = detectPictureKind(bytes);
-    if (!kind) return nullptr;
+    std::optional<PortablePicture> decoded = decodePortablePicture(bytes);
+    if (!decoded) return nullptr;
     try {
         DecodedPicturePtr picture(new DecodedPicture);
-        picture->kind = *kind;
-        if (!decodeInto(bytes, *kind, *picture)) return nullptr;
+        picture->kind = decoded->kind;
+        switch (decoded->kind) {
+            case PictureKind::Icon:
+            case PictureKind::Cursor:
+                if (!makeIcon(bytes, decoded->icon, *picture)) return nullptr;
+                break;
+            case PictureKind::Gif:
+                picture->width = static_cast<int>(decoded->gif.width);
+                picture->height = static_cast<int>(decoded->gif.height);
+                picture->gif = std::move(decoded->gif);
+                break;
+            default:
+                picture->width = static_cast<int>(decoded->raster.width);
+                picture->height = static_cast<int>(decoded->raster.height);
+                picture->raster = std::move(decoded->raster);
+        }
         return picture;
     } catch (const std::bad_alloc&) {
         return nullptr;

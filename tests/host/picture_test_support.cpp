@@ -9,12 +9,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "pictures/bmp_decoder.h"
-#include "pictures/gif_decoder.h"
-#include "pictures/jpeg_decoder.h"
-#include "pictures/pcx_decoder.h"
-#include "pictures/picture_kind.h"
-#include "pictures/png_decoder.h"
+#include "pictures/picture_decoder.h"
 
 namespace {
 
@@ -132,22 +127,14 @@ std::array<uint8_t, 4> rgbaAt(const Raster& r, uint32_t x, uint32_t y) {
 }
 
 std::optional<Raster> decodeToRaster(const std::vector<uint8_t>& bytes) {
-    const ByteView view(bytes);
-    switch (detectPictureKind(view).value_or(PictureKind::Icon)) {
-        case PictureKind::Bmp: return decodeBmp(view);
-        case PictureKind::Jpeg: return decodeJpeg(view);
-        case PictureKind::Png: return decodePng(view);
-        case PictureKind::Pcx8:
-        case PictureKind::Pcx1: return decodePcx(view);
-        case PictureKind::Gif: {
-            std::optional<GifAnimation> gif = decodeGif(view);
-            if (!gif) return std::nullopt;
-            return std::move(gif->frames.front().screen);
-        }
+    std::optional<PortablePicture> picture = decodePortablePicture(ByteView(bytes));
+    if (!picture) return std::nullopt;
+    switch (picture->kind) {
         case PictureKind::Icon:
-        case PictureKind::Cursor: break;
+        case PictureKind::Cursor: return std::nullopt;
+        case PictureKind::Gif: return std::move(picture->gif.frames.front().screen);
+        default: return std::move(picture->raster);
     }
-    return std::nullopt;
 }
 
 // Declared weak: the hook exists only in sanitizer builds.
