@@ -12,25 +12,25 @@
 
 #include <jpeglib.h>
 
+#include "handles_win.h"
 #include "win32.h"
 
 namespace {
 
 std::string path;
-HBITMAP picture = nullptr;
+UniqueBitmap picture;
 int pictureWidth = 0, pictureHeight = 0;
 
 std::vector<unsigned char> readFile() {
     std::vector<unsigned char> bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    const DWORD size = GetFileSize(file, nullptr);
+    UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) return bytes;
+    const DWORD size = GetFileSize(file.get(), nullptr);
     DWORD got = 0;
     if (size != INVALID_FILE_SIZE) {
         bytes.resize(size);
-        if (!ReadFile(file, bytes.data(), size, &got, nullptr) || got != size) bytes.clear();
+        if (!ReadFile(file.get(), bytes.data(), size, &got, nullptr) || got != size) bytes.clear();
     }
-    CloseHandle(file);
     return bytes;
 }
 
@@ -56,9 +56,9 @@ void decode() {
     bi.bmiHeader.biBitCount = 24;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    picture = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    picture.reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     const size_t stride = (static_cast<size_t>(pictureWidth) * 3 + 3) & ~size_t{3};
-    while (picture != nullptr && info.output_scanline < info.output_height) {
+    while (picture && info.output_scanline < info.output_height) {
         JSAMPROW row = static_cast<unsigned char*>(bits) + stride * info.output_scanline;
         jpeg_read_scanlines(&info, &row, 1);
     }
@@ -69,23 +69,21 @@ void decode() {
 LRESULT CALLBACK popupProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_ERASEBKGND) return 1;
     if (msg != WM_PAINT) return DefWindowProcA(hwnd, msg, wp, lp);
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
+    PaintScope paint(hwnd);
     RECT client;
     GetClientRect(hwnd, &client);
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(memory, picture);
-    SetStretchBltMode(dc, HALFTONE);
-    SetBrushOrgEx(dc, 0, 0, nullptr);
-    StretchBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, pictureWidth, pictureHeight, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    EndPaint(hwnd, &ps);
+    UniqueMemoryDc memory(CreateCompatibleDC(paint.dc()));
+    if (!memory) return 0;
+    SelectGuard keep(memory.get(), picture.get());
+    SetStretchBltMode(paint.dc(), HALFTONE);
+    SetBrushOrgEx(paint.dc(), 0, 0, nullptr);
+    StretchBlt(paint.dc(), 0, 0, client.right, client.bottom, memory.get(), 0, 0, pictureWidth, pictureHeight,
+               SRCCOPY);
     return 0;
 }
 
 LRESULT CALLBACK mainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED && picture == nullptr) {
+    if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED && !picture) {
         decode();
         HWND popup = CreateWindowExA(WS_EX_APPWINDOW, "PreviewReferencePopup", "", WS_POPUP, 0, 0,
                                      GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,

@@ -23,6 +23,7 @@
 #include <jpeglib.h>
 
 #include "control_id.h"
+#include "handles_win.h"
 #include "win32.h"
 
 namespace {
@@ -280,8 +281,8 @@ std::vector<Probe> chooseProbes(const Decoded& picture) {
 
 // Reads the screen as the user sees it (what the X server shows), one pixel at each probe.
 bool probesShown(const std::vector<Probe>& probes) {
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
+    ScreenDc screen;
+    UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
     bi.bmiHeader.biWidth = 1;
@@ -289,20 +290,17 @@ bool probesShown(const std::vector<Probe>& probes) {
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP pixel = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, pixel);
-    bool all = pixel != nullptr;
+    UniqueBitmap pixel(CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!memory || !pixel) return false;
+    SelectGuard keep(memory.get(), pixel.get());
+    bool all = keep.ok();
     for (const Probe& p : probes) {
         if (!all) break;
-        BitBlt(memory, 0, 0, 1, 1, screen, p.at.x, p.at.y, SRCCOPY);
+        BitBlt(memory.get(), 0, 0, 1, 1, screen.get(), p.at.x, p.at.y, SRCCOPY);
         GdiFlush();
         const auto* bgra = static_cast<const unsigned char*>(bits);
         all = distance(RGB(bgra[2], bgra[1], bgra[0]), p.want) <= kColourTolerance;
     }
-    SelectObject(memory, old);
-    DeleteObject(pixel);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
     return all;
 }
 
@@ -320,8 +318,8 @@ class LinuxProcess {
 public:
     bool find(const std::string& program) {
         WIN32_FIND_DATAA entry;
-        HANDLE search = FindFirstFileA("Z:\\proc\\*", &entry);
-        if (search == INVALID_HANDLE_VALUE) return false;
+        UniqueFind search(FindFirstFileA("Z:\\proc\\*", &entry));
+        if (!search) return false;
         do {
             if (entry.cFileName[0] < '1' || entry.cFileName[0] > '9') continue;
             const std::string folder = std::string("Z:\\proc\\") + entry.cFileName;
@@ -333,19 +331,17 @@ public:
                 continue;
             }
             folder_ = folder;
-        } while (folder_.empty() && FindNextFileA(search, &entry));
-        FindClose(search);
+        } while (folder_.empty() && FindNextFileA(search.get(), &entry));
         return !folder_.empty();
     }
 
     // Sets the high-water mark to the resident set now, and returns that.
     double resetPeak() const {
-        HANDLE file = CreateFileA((folder_ + "\\clear_refs").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                                  nullptr);
-        if (file == INVALID_HANDLE_VALUE) return -1;
+        UniqueFile file(CreateFileA((folder_ + "\\clear_refs").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    0, nullptr));
+        if (!file) return -1;
         DWORD written = 0;
-        const bool ok = WriteFile(file, "5", 1, &written, nullptr) && written == 1;
-        CloseHandle(file);
+        const bool ok = WriteFile(file.get(), "5", 1, &written, nullptr) && written == 1;
         return ok ? field("VmRSS:") : -1;
     }
     double peak() const { return field("VmHWM:"); }
@@ -353,12 +349,11 @@ public:
 private:
     static std::string read(const std::string& path) {
         std::string text;
-        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return text;
+        UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!file) return text;
         char buffer[4096];
         DWORD got = 0;
-        while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
-        CloseHandle(file);
+        while (ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
         return text;
     }
     // A "Name:   1234 kB" line of the status file, in bytes; -1 when it cannot be read.
