@@ -71,6 +71,8 @@ public:
     virtual int showMessageBox(const std::string& text, uint32_t flags, const std::string& caption) = 0;
 };
 
+// Stateful on purpose: both browse buttons share one dialog, and each showing starts from the last chosen
+// path, whichever button chose it and whether or not its file was then accepted.
 class FileDialog {
 public:
     virtual ~FileDialog() = default;

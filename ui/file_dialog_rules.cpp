@@ -25,21 +25,6 @@ std::string filterList(const std::string& filter) {
     return list;
 }
 
-uint32_t openDialogFlags(const FileDialogSettings& s) {
-    uint32_t flags = kOfnHideReadOnly;
-    if (s.createPrompt) flags |= kOfnCreatePrompt;
-    if (s.fileMustExist) flags |= kOfnFileMustExist;
-    if (s.overwritePrompt) flags |= kOfnOverwritePrompt;
-    if (s.pathMustExist) flags |= kOfnPathMustExist;
-    if (s.keepCurrentDirectory) flags |= kOfnNoChangeDir;
-    return flags | kOfnExplorer | kOfnEnableSizing | kOfnEnableHook;
-}
-
-uint32_t filterIndex(const FileDialogSettings& s, bool hasFilterList) {
-    if (!hasFilterList || s.initialFilter < 0) return 0;
-    return static_cast<uint32_t>(s.initialFilter) + 1;
-}
-
 std::string initialFileName(const std::string& fileName) {
     const size_t limit = kFileBufferChars - 1;
     if (fileName.size() <= limit) return fileName;

@@ -9,11 +9,8 @@
 
 #include "system_library_win.h"
 
-static_assert(kOfnOverwritePrompt == OFN_OVERWRITEPROMPT && kOfnHideReadOnly == OFN_HIDEREADONLY &&
-                  kOfnNoChangeDir == OFN_NOCHANGEDIR && kOfnEnableHook == OFN_ENABLEHOOK &&
-                  kOfnPathMustExist == OFN_PATHMUSTEXIST && kOfnFileMustExist == OFN_FILEMUSTEXIST &&
-                  kOfnCreatePrompt == OFN_CREATEPROMPT && kOfnExplorer == OFN_EXPLORER &&
-                  kOfnEnableSizing == OFN_ENABLESIZING,
+static_assert(kOpenDialogFlags == (OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST |
+                                   OFN_EXPLORER | OFN_ENABLESIZING | OFN_ENABLEHOOK),
               "open-dialog flag values");
 static_assert(kFileBufferChars == MAX_PATH, "the file buffer holds one Windows path");
 
@@ -61,15 +58,12 @@ bool WinFileDialog::showOpenDialog() {
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = dialogOwner();
     ofn.lpstrFilter = filters.empty() ? nullptr : filters.c_str();
-    ofn.nFilterIndex = filterIndex(settings_, !filters.empty());
+    ofn.nFilterIndex = filters.empty() ? 0 : 1;  // the first pair
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof file;
     ofn.lpstrFileTitle = fileTitle;
     ofn.nMaxFileTitle = sizeof fileTitle;
-    ofn.lpstrInitialDir = settings_.initialDirectory.empty() ? nullptr : settings_.initialDirectory.c_str();
-    ofn.lpstrTitle = settings_.title.empty() ? nullptr : settings_.title.c_str();
-    ofn.lpstrDefExt = settings_.defaultExtension.empty() ? nullptr : settings_.defaultExtension.c_str();
-    ofn.Flags = openDialogFlags(settings_);
+    ofn.Flags = kOpenDialogFlags;
     ofn.lpfnHook = openDialogHook;
 
     HWND focus = GetFocus();

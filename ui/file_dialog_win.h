@@ -1,6 +1,6 @@
 #pragma once
-// The open-file dialog of the main window (通用对话框1): GetOpenFileNameA with the settings it was created
-// with; only the filter and the file name ever change.
+// The open-file dialog of the main window (通用对话框1): GetOpenFileNameA with fixed flags; only the filter
+// and the file name ever change.
 
 #include "file_dialog_rules.h"
 #include "system_services.h"

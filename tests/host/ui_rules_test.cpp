@@ -60,38 +60,7 @@ TEST(FileDialogRules, BuildsTheFilterList) {
     }
 }
 
-TEST(FileDialogRules, BuildsTheFlagsFromTheSettings) {
-    constexpr uint32_t always = 0x4 | 0x80000 | 0x800000 | 0x20;  // hide read-only, explorer, sizing, hook
-    FileDialogSettings defaults;
-    // 通用对话框1 as created: hide read-only, overwrite prompt, path and file must exist, explorer,
-    // sizing, hook.
-    EXPECT_EQ(openDialogFlags(defaults), 0x4u | 0x2 | 0x800 | 0x1000 | 0x80000 | 0x800000 | 0x20);
-
-    struct Case { const char* label; bool FileDialogSettings::*setting; bool value; uint32_t want; };
-    const Case cases[] = {
-        {"create prompt", &FileDialogSettings::createPrompt, true, 0x2000},
-        {"file must exist", &FileDialogSettings::fileMustExist, true, 0x1000},
-        {"overwrite prompt", &FileDialogSettings::overwritePrompt, true, 0x2},
-        {"path must exist", &FileDialogSettings::pathMustExist, true, 0x800},
-        {"keep current directory", &FileDialogSettings::keepCurrentDirectory, true, 0x8},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        FileDialogSettings none;
-        none.fileMustExist = none.overwritePrompt = none.pathMustExist = false;
-        EXPECT_EQ(openDialogFlags(none), always);
-        none.*c.setting = c.value;
-        EXPECT_EQ(openDialogFlags(none), always | c.want);
-    }
-}
-
-TEST(FileDialogRules, FilterIndexAndInitialFileName) {
-    FileDialogSettings s;
-    EXPECT_EQ(filterIndex(s, true), 1u);
-    EXPECT_EQ(filterIndex(s, false), 0u);
-    s.initialFilter = 2;
-    EXPECT_EQ(filterIndex(s, true), 3u);
-
+TEST(FileDialogRules, InitialFileName) {
     EXPECT_EQ(initialFileName(""), "");
     const std::string fits(259, 'a');
     EXPECT_EQ(initialFileName(fits), fits);
