@@ -1,8 +1,55 @@
 #include "app_frame_win.h"
 
 #include <algorithm>
+#include <string>
 
-#include "app_state.h"
+#include "fatal_error.h"
+
+#include <ole2.h>
+
+namespace {
+
+// Only a relative path typed into a path box depends on this; every path of our own is absolute.
+void enterExecutableFolder() {
+    char path[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (n == 0 || n >= sizeof path) return;
+    std::string folder(path, n);
+    const size_t cut = folder.find_last_of('\\');
+    if (cut == std::string::npos) return;
+    folder.resize(cut);
+    SetCurrentDirectoryA(folder.c_str());
+}
+
+}  // namespace
+
+AppFrame::~AppFrame() { release(); }
+
+void AppFrame::start() {
+    // Windows must never put up its own box about an empty drive while the open-file dialog looks at it.
+    SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    OleInitialize(nullptr);
+    oleInitialized_ = true;
+    enterExecutableFolder();
+    uiThread_ = GetCurrentThreadId();
+}
+
+void AppFrame::release() noexcept {
+    if (oleInitialized_) OleUninitialize();
+    oleInitialized_ = false;
+}
+
+void AppFrame::handlerFailed(std::exception_ptr failure) noexcept {
+    fatalError(failureMessage(failure).data(), 0);
+}
+
+void AppFrame::fatalError(const char* message, int code) noexcept {
+    stopHandlers();
+    const FatalText text = fatalErrorText(message, code);
+    MessageBoxA(nullptr, text.data(), "错误", MB_ICONERROR);
+    release();
+    ExitProcess(static_cast<UINT>(-1));
+}
 
 AppFrame::Loaded* AppFrame::find(const FrameWindow& window) {
     for (Loaded& l : loaded_) {
@@ -22,7 +69,7 @@ void AppFrame::windowLoaded(FrameWindow& window) {
 void AppFrame::windowGone(FrameWindow& window) {
     loaded_.erase(std::remove_if(loaded_.begin(), loaded_.end(), [&](const Loaded& l) { return l.window == &window; }),
                   loaded_.end());
-    if (loaded_.empty() && appState().loopRunning) PostQuitMessage(0);
+    if (loaded_.empty() && loopRunning_) PostQuitMessage(0);
 }
 
 void AppFrame::closeWindow(FrameWindow& window) {
@@ -44,8 +91,6 @@ bool AppFrame::takeCloseRequest(FrameWindow& window) {
     return true;
 }
 
-bool AppFrame::handlersStopped() const { return appState().handlersStopped; }
-
 bool AppFrame::preTranslate(const MSG& msg) {
     if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || msg.hwnd == nullptr) return false;
     HWND root = GetAncestor(msg.hwnd, GA_ROOT);
@@ -56,7 +101,7 @@ bool AppFrame::preTranslate(const MSG& msg) {
 }
 
 int AppFrame::run() {
-    appState().loopRunning = true;
+    loopRunning_ = true;
     const bool anyLeft =
         std::any_of(loaded_.begin(), loaded_.end(), [](const Loaded& l) { return l.window->hwnd() && IsWindow(l.window->hwnd()); });
     if (!anyLeft) return 0;
@@ -64,7 +109,7 @@ int AppFrame::run() {
     for (;;) {
         const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
         if (got == 0 || got == -1) break;
-        if (!appState().handlersStopped && preTranslate(msg)) continue;
+        if (!handlersStopped_ && preTranslate(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

@@ -14,6 +14,7 @@ struct EmbeddedFile {
 extern const EmbeddedFile kPresetLogoFiles[];  // logo_00.bmp ... logo_16.bmp, in preset order
 extern const int kPresetLogoFilesCount;
 
-// The file's bytes, exactly as they were packed. Throws std::bad_alloc when memory runs out; a stream that
-// does not unpack to exactly `size` bytes (a damaged build) gives an empty vector.
+// The file's bytes, exactly as they were packed. When memory runs out it throws: OutOfMemory for zlib's own
+// state, whatever operator new throws for the bytes. A stream that does not unpack to exactly `size` bytes
+// (a damaged build) gives an empty vector.
 std::vector<uint8_t> unpackEmbeddedFile(const EmbeddedFile& file);

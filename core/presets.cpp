@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "embedded_file.h"
-#include "fatal_error.h"
 #include "oem_profile.h"
 
 namespace {
@@ -46,12 +45,7 @@ ByteView presetLogo(int index) {
     static std::array<std::vector<uint8_t>, kPresetCount> unpacked;
     std::vector<uint8_t>& bytes = unpacked.at(static_cast<size_t>(index));
     if (bytes.empty()) {
-        const EmbeddedFile& file = kPresetLogoFiles[index];
-        try {
-            bytes = unpackEmbeddedFile(file);
-        } catch (const std::bad_alloc&) {
-            fatalError(outOfMemoryMessage(static_cast<int64_t>(file.size)), 0);
-        }
+        bytes = unpackEmbeddedFile(kPresetLogoFiles[index]);
     }
     return ByteView(bytes.data(), bytes.size());
 }

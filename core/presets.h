@@ -21,7 +21,7 @@ using PresetTable = std::array<BrandPreset, kPresetCount>;
 const PresetTable& presetTable();
 
 // Row `index`'s logo, a whole BMP file carried packed in the program and unpacked at its first use (most
-// sessions show one or two of the 17). Ends the program through fatalError when memory runs out.
+// sessions show one or two of the 17). Throws when memory runs out (see out_of_memory.h).
 ByteView presetLogo(int index);
 
 // Fills the five text boxes and the logo from the row the combo box selects now; -1 or any index

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "fatal_error.h"
 #include "handles_win.h"
 #include "win32.h"
 
@@ -51,16 +50,12 @@ bool WinFileStore::createDirectory(const std::string& path) {
 ByteBuffer WinFileStore::readWholeFile(const std::string& path) {
     std::vector<uint8_t> bytes = readFileBytes(path);
     if (bytes.empty()) return ByteBuffer();
-    // The caller's own copy; only this allocation ends the program when memory runs out.
-    const size_t size = bytes.size();
-    try {
-        std::vector<uint8_t> copy(bytes.begin(), bytes.end());
-        bytes.clear();
-        bytes.shrink_to_fit();
-        return ByteBuffer(std::move(copy));
-    } catch (const std::bad_alloc&) {
-        fatalError(outOfMemoryMessage(static_cast<int64_t>(size)), 0);
-    }
+    // The caller's own copy. Of the two allocations only this one ends the program when memory runs out: it
+    // throws OutOfMemory for the file's size, which reaches the fatal error box through the frame.
+    std::vector<uint8_t> copy(bytes.begin(), bytes.end());
+    bytes.clear();
+    bytes.shrink_to_fit();
+    return ByteBuffer(std::move(copy));
 }
 
 bool WinFileStore::writeWholeFile(const std::string& path, const std::vector<const ByteBuffer*>& buffers) {

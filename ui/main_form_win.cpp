@@ -34,6 +34,12 @@ KindClass classFor(ControlKind kind) {
     return {nullptr, 0};
 }
 
+// The one subclass of the program, and it is needed: a control notifies its parent, and the labels and
+// fields inside a group box are the group box's children. The system's group box hands their colour
+// questions and commands to DefWindowProc, which answers with the system's colours and drops the commands,
+// so the group box reflects them to its own parent, the form, whose answers are the only ones. Only a
+// subclass reaches into the system class's procedure; a group box class of our own would have to draw the
+// frame and the caption as the system does.
 LRESULT CALLBACK groupBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto old = reinterpret_cast<WNDPROC>(GetPropA(hwnd, kGroupBoxProcProperty));
     switch (msg) {
@@ -96,7 +102,7 @@ bool createMainFormControls(HWND window, PictureBox& pictureBox, std::map<Contro
             parent = found == controls.end() ? nullptr : found->second;
         }
         const int height = row.kind == ControlKind::ComboBox ? kComboDropHeight : row.height;
-        void* param = row.kind == ControlKind::PictureBox ? &pictureBox : nullptr;
+        void* param = row.kind == ControlKind::PictureBox ? static_cast<BoundWindow*>(&pictureBox) : nullptr;
         HWND h = CreateWindowExA(0, kc.className, row.text, kc.style, row.left, row.top, row.width, height, parent,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance, param);
         if (h == nullptr) return false;
@@ -104,8 +110,6 @@ bool createMainFormControls(HWND window, PictureBox& pictureBox, std::map<Contro
         controls[row.id] = h;
 
         if (row.kind == ControlKind::GroupBox) {
-            // Children of a group box notify the group box, not the form: without forwarding, the labels
-            // inside lose their colours.
             SetPropA(h, kGroupBoxProcProperty,
                      reinterpret_cast<HANDLE>(SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(groupBoxProc))));
         }

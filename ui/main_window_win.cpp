@@ -1,8 +1,5 @@
 #include "main_window_win.h"
 
-#include <new>
-
-#include "fatal_error.h"
 #include "main_form_win.h"
 #include "oem_profile.h"
 #include "picture_rules.h"
@@ -22,7 +19,7 @@ bool MainWindow::registerClasses() {
 }
 
 MainWindow::MainWindow(WindowFrame& frame, std::function<void()> beingDestroyed)
-    : FrameWindow(frame), beingDestroyed_(std::move(beingDestroyed)) {}
+    : FrameWindow(frame), beingDestroyed_(std::move(beingDestroyed)), pictureBox_(frame) {}
 
 MainWindow::~MainWindow() { destroyWindow(); }
 
@@ -167,15 +164,10 @@ std::string MainWindow::text(ControlId id) {
     if (h == nullptr) return {};
     const int length = GetWindowTextLengthA(h);
     if (length <= 0) return {};
-    std::string text;
-    try {
-        text.resize(static_cast<size_t>(length) + 1);
-    } catch (const std::bad_alloc&) {
-        fatalError(outOfMemoryMessage(static_cast<int64_t>(length) + 1), 0);
-    }
-    const int got = GetWindowTextA(h, &text[0], length + 1);
-    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return text;
+    // The buffer Windows copies into holds the text and its terminating zero.
+    std::vector<char> buffer(static_cast<size_t>(length) + 1);
+    const int got = GetWindowTextA(h, buffer.data(), length + 1);
+    return got > 0 ? std::string(buffer.data(), static_cast<size_t>(got)) : std::string();
 }
 
 void MainWindow::setText(ControlId id, const std::string& text) {

@@ -4,13 +4,15 @@
 
 #include <map>
 
+#include "app_frame_win.h"
 #include "main_form_win.h"
 #include "win32.h"
 
 namespace {
 
 HBRUSH blue = nullptr;
-PictureBox pictureBox;
+AppFrame frame;  // never started: only the logo box's binding needs one
+PictureBox pictureBox(frame);
 std::map<ControlId, HWND> controls;
 
 // The form's colours: without them the labels and group boxes would draw differently from the program's.

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "app_frame_win.h"
-#include "app_state.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -64,12 +63,11 @@ TEST(AppFrame, NoHandlerRunsAfterAFatalError) {
     CountingWindow w(frame);
     ASSERT_TRUE(w.open());
     frame.closeWindow(w);
-    appState().handlersStopped = true;
+    frame.stopHandlers();
     pumpFor(30);
     EXPECT_NE(w.hwnd(), nullptr) << "the close request is a handler of ours";
     SendMessageA(w.hwnd(), WM_CLOSE, 0, 0);
     EXPECT_EQ(w.beingDestroyed, 0) << "the being-destroyed event is one too";
-    appState().handlersStopped = false;
 }
 
 void CALLBACK closeTheRest(HWND, UINT, UINT_PTR id, DWORD) {
@@ -77,7 +75,6 @@ void CALLBACK closeTheRest(HWND, UINT, UINT_PTR id, DWORD) {
     while (HWND h = FindWindowA("OemdiyFrameTestWindow", nullptr)) SendMessageA(h, WM_CLOSE, 0, 0);
 }
 
-// Runs last among the frame tests in this binary: once the loop has run, loopRunning stays set.
 TEST(AppFrame, LoopEndsWithCodeZeroOnlyWhenTheLastWindowHasGone) {
     AppFrame frame;
     CountingWindow first(frame), second(frame);
@@ -91,7 +88,7 @@ TEST(AppFrame, LoopEndsWithCodeZeroOnlyWhenTheLastWindowHasGone) {
     EXPECT_GE(GetTickCount() - start, 150u);
     EXPECT_EQ(frame.loadedCount(), 0u);
     EXPECT_EQ(first.beingDestroyed + second.beingDestroyed, 2);
-    EXPECT_TRUE(appState().loopRunning);
+    EXPECT_TRUE(frame.loopRunning());
 }
 
 TEST(AppFrame, LoopIsSkippedWhenNoWindowIsLeft) {
