@@ -168,3 +168,15 @@ struct CoreFixture {
     FakePreview preview{log};
     CoreServices services{controls, registry, files, probe, messages, dialog, preview};
 };
+
+// A profile with every box filled, a logo in the box and a background file that can be read.
+inline void fillProfile(CoreFixture& f) {
+    f.controls.texts[ControlId::编辑框1] = "M";
+    f.controls.texts[ControlId::编辑框2] = "Model";
+    f.controls.texts[ControlId::编辑框3] = "Phone";
+    f.controls.texts[ControlId::编辑框4] = "Hours";
+    f.controls.texts[ControlId::编辑框5] = "Url";
+    f.controls.texts[ControlId::编辑框7] = "D:\\bg.jpg";
+    f.controls.pictures[ControlId::图片框2] = ByteBuffer::fromString("BMxx");
+    f.files.files["D:\\bg.jpg"] = ByteBuffer::fromString("jpeg!");
+}

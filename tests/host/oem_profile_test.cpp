@@ -17,17 +17,6 @@ const std::string kBackground = kInfo + "\\Backgrounds\\BackgroundDefault.jpg";
 const std::string kOem = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\OEMInformation\\";
 const std::string kSwitch = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Authentication\\LogonUI\\Background\\OEMBackground";
 
-void fillProfile(CoreFixture& f) {
-    f.controls.texts[ControlId::编辑框1] = "M";
-    f.controls.texts[ControlId::编辑框2] = "Model";
-    f.controls.texts[ControlId::编辑框3] = "Phone";
-    f.controls.texts[ControlId::编辑框4] = "Hours";
-    f.controls.texts[ControlId::编辑框5] = "Url";
-    f.controls.texts[ControlId::编辑框7] = "D:\\bg.jpg";
-    f.controls.pictures[ControlId::图片框2] = ByteBuffer::fromString("BMxx");
-    f.files.files["D:\\bg.jpg"] = ByteBuffer::fromString("jpeg!");
-}
-
 TEST(ApplySettings, WritesFoldersFilesAndValuesInOrder) {
     CoreFixture f;
     fillProfile(f);

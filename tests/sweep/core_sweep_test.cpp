@@ -22,17 +22,6 @@ struct Road {
     std::function<void(CoreFixture&)> walk;     // every allocation in here fails once, in turn
 };
 
-void fillProfile(CoreFixture& f) {
-    f.controls.texts[ControlId::编辑框1] = "联想中国有限公司";
-    f.controls.texts[ControlId::编辑框2] = "Model";
-    f.controls.texts[ControlId::编辑框3] = "800-820-3800";
-    f.controls.texts[ControlId::编辑框4] = "周一至周五";
-    f.controls.texts[ControlId::编辑框5] = "http://www.example.com.cn";
-    f.controls.texts[ControlId::编辑框7] = "D:\\bg.jpg";
-    f.controls.pictures[ControlId::图片框2] = ByteBuffer(std::vector<uint8_t>(20000, 0x42));
-    f.files.files["D:\\bg.jpg"] = ByteBuffer(std::vector<uint8_t>(200000, 0xD8));
-}
-
 // Runs the road with allocation n failing; the number of allocations the walk made, or 0 once n passed
 // the last of them (the walk then ran whole).
 long walkFailing(const Road& road, long n) {

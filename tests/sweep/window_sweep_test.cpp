@@ -45,15 +45,6 @@ public:
 
 std::string picturePath(const char* name) { return std::string(OEMDIY_TEST_DATA) + "\\pictures\\" + name; }
 
-void pumpQueue() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 // One run of the program's windows and services, made afresh for every failure point.
 struct Session {
     SweepFrame frame;
@@ -74,7 +65,7 @@ struct Session {
         if (previews.current()) pumpFor(20);
         if (PreviewWindow* open = previews.current()) DestroyWindow(open->hwnd());
         if (window.hwnd()) DestroyWindow(window.hwnd());
-        pumpQueue();
+        pumpUntilIdle();
     }
     void click(ControlId id) {
         SendMessageA(window.hwnd(), WM_COMMAND, MAKEWPARAM(static_cast<int>(id), BN_CLICKED),
@@ -83,7 +74,7 @@ struct Session {
     void paintAll() {
         if (window.hwnd()) UpdateWindow(window.hwnd());
         if (PreviewWindow* open = previews.current()) UpdateWindow(open->hwnd());
-        pumpQueue();
+        pumpUntilIdle();
     }
     // What the user could see of the road's result.
     std::string digest() {
@@ -179,7 +170,7 @@ TEST(AllocationSweep, EveryFailureOnTheWindowRoadsEndsAsWritten) {
          [](Session& s) {
              SendMessageA(s.window.hwnd(), WM_COMMAND, MAKEWPARAM(static_cast<int>(ControlId::组合框1), CBN_SELENDOK),
                           reinterpret_cast<LPARAM>(s.window.control(ControlId::组合框1)));
-             pumpQueue();
+             pumpUntilIdle();
          },
          {}},
         {"choose a BMP logo", [](Session& s) { chooseLogoFile(s, "logo120x120.bmp"); },

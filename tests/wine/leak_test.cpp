@@ -99,15 +99,6 @@ size_t heapBytesInUse() {
     return total;
 }
 
-void pumpUntilIdle() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 struct Fixture {
     std::string name;
     std::string path;

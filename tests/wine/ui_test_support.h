@@ -22,6 +22,16 @@ inline void pumpFor(DWORD ms) {
     } while (GetTickCount() - start < ms);
 }
 
+// Handles what is queued now, without waiting for more.
+inline void pumpUntilIdle() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
 // Paints a window's client area into a bitmap of our own, whatever is on the screen.
 struct Painted {
     int width = 0, height = 0;
