@@ -5,8 +5,8 @@
 // - the frame's barrier is reached once, with the memory message naming the failed allocation's size (the
 //   program would show the fatal error box and end there);
 // - nothing reaches the barrier: a silent answer (a file read or a decode that gives nothing). The road's
-//   messages are then ones it may show, and walking the road again without a failure gives exactly what a
-//   walk without failures gives.
+//   messages are then ones it may show, and the same program, walked along the road once more without a
+//   failure, ends exactly as a walk without failures does.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -105,11 +105,22 @@ struct Road {
     std::function<void(Session&)> walk;     // every allocation in here fails once, in turn
     // The messages a silent answer may bring besides the road's own (a picture measured as 0 is refused).
     std::set<std::string> silentMessages;
+    // The road once more, in the same program after a silent answer; the walk itself when empty.
+    std::function<void(Session&)> again;
 };
 
 const std::string kLogoRefused = "message 64 [提示] 请选择宽小于176，高小于120的图片";
 
 void created(Session& s) { ASSERT_TRUE(s.window.create()); }
+
+// As the user picks an entry of the list: the selection, then the confirmation the window acts on.
+void choosePreset(Session& s, int index) {
+    HWND list = s.window.control(ControlId::组合框1);
+    SendMessageA(list, CB_SETCURSEL, index, 0);
+    SendMessageA(s.window.hwnd(), WM_COMMAND, MAKEWPARAM(static_cast<int>(ControlId::组合框1), CBN_SELENDOK),
+                 reinterpret_cast<LPARAM>(list));
+    pumpUntilIdle();
+}
 
 void chooseLogoFile(Session& s, const char* name) {
     created(s);
@@ -119,9 +130,9 @@ void chooseLogoFile(Session& s, const char* name) {
 enum class Ending { Passed, Fatal, Silent };
 
 // Start-up runs outside any window procedure: the program's WinMain hands what escapes it to the frame.
-void walkAsTheProgram(const Road& road, Session& s) {
+void walkAsTheProgram(const std::function<void(Session&)>& walk, Session& s) {
     try {
-        road.walk(s);
+        walk(s);
         s.paintAll();
     } catch (...) {
         s.frame.handlerFailed(std::current_exception());
@@ -132,7 +143,7 @@ Ending walkFailing(const Road& road, long n, const std::string& baseline, long* 
     Session s;
     road.prepare(s);
     allocation_faults::arm(n);
-    walkAsTheProgram(road, s);
+    walkAsTheProgram(road.walk, s);
     *counted = allocation_faults::disarm();
     const bool fired = allocation_faults::fired();
     if (!fired) {
@@ -151,28 +162,23 @@ Ending walkFailing(const Road& road, long n, const std::string& baseline, long* 
         EXPECT_TRUE(baseline.find(line) != std::string::npos || road.silentMessages.count(line))
             << "allocation " << n << " brought " << line;
     }
-    Session again;
-    road.prepare(again);
-    road.walk(again);
-    again.paintAll();
-    EXPECT_EQ(again.digest(), baseline) << "allocation " << n << " left the program changed";
+    s.log.lines.clear();
+    walkAsTheProgram(road.again ? road.again : road.walk, s);
+    EXPECT_EQ(s.frame.failures, 0) << "allocation " << n << ": the road failed when walked again";
+    EXPECT_EQ(s.digest(), baseline) << "allocation " << n << " left the program changed";
     return Ending::Silent;
 }
 
 TEST(AllocationSweep, EveryFailureOnTheWindowRoadsEndsAsWritten) {
     const Road roads[] = {
-        {"start-up", [](Session&) {}, created, {}},
+        // Once up, the program shows what start-up shows when the first preset is chosen again.
+        {"start-up", [](Session&) {}, created, {}, [](Session& s) { choosePreset(s, 0); }},
         {"preset change",
          [](Session& s) {
              created(s);
              SendMessageA(s.window.control(ControlId::组合框1), CB_SETCURSEL, 6, 0);
          },
-         [](Session& s) {
-             SendMessageA(s.window.hwnd(), WM_COMMAND, MAKEWPARAM(static_cast<int>(ControlId::组合框1), CBN_SELENDOK),
-                          reinterpret_cast<LPARAM>(s.window.control(ControlId::组合框1)));
-             pumpUntilIdle();
-         },
-         {}},
+         [](Session& s) { choosePreset(s, 6); }, {}},
         {"choose a BMP logo", [](Session& s) { chooseLogoFile(s, "logo120x120.bmp"); },
          [](Session& s) { s.click(ControlId::按钮1); }, {kLogoRefused}},
         {"choose a PNG logo", [](Session& s) { chooseLogoFile(s, "alpha.png"); },
@@ -192,7 +198,12 @@ TEST(AllocationSweep, EveryFailureOnTheWindowRoadsEndsAsWritten) {
              created(s);
              s.window.setText(ControlId::编辑框7, picturePath("colour.jpg"));
          },
-         [](Session& s) { s.click(ControlId::按钮3); }, {}},
+         [](Session& s) { s.click(ControlId::按钮3); }, {},
+         // A preview decodes once, at its first paint; the next one starts afresh.
+         [](Session& s) {
+             if (PreviewWindow* open = s.previews.current()) DestroyWindow(open->hwnd());
+             s.click(ControlId::按钮3);
+         }},
         {"apply",
          [](Session& s) {
              created(s);
