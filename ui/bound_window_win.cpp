@@ -1,7 +1,9 @@
 #include "bound_window_win.h"
 
 BoundWindow::~BoundWindow() {
-    if (hwnd_ != nullptr && IsWindow(hwnd_)) SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    if (hwnd_ == nullptr || !IsWindow(hwnd_)) return;
+    if (systemProc_) SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(systemProc_));
+    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
 }
 
 bool BoundWindow::registerClass(WNDCLASSEXA wc) {
@@ -14,6 +16,20 @@ bool BoundWindow::registerClass(WNDCLASSEXA wc) {
     return RegisterClassExA(&wc) != 0;
 }
 
+bool BoundWindow::subclass(HWND hwnd) {
+    hwnd_ = hwnd;
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    systemProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(wndProc)));
+    if (systemProc_ != nullptr) return true;
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+    hwnd_ = nullptr;
+    return false;
+}
+
+LRESULT BoundWindow::defaultProc(UINT msg, WPARAM wp, LPARAM lp) {
+    return systemProc_ ? CallWindowProcA(systemProc_, hwnd_, msg, wp, lp) : DefWindowProcA(hwnd_, msg, wp, lp);
+}
+
 LRESULT CALLBACK BoundWindow::wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         auto* self = static_cast<BoundWindow*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
@@ -24,17 +40,19 @@ LRESULT CALLBACK BoundWindow::wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     if (self == nullptr) return DefWindowProcA(hwnd, msg, wp, lp);
     LRESULT result = 0;
     if (self->frame_.handlersStopped()) {
-        result = DefWindowProcA(hwnd, msg, wp, lp);
+        result = self->defaultProc(msg, wp, lp);
     } else {
         // Nothing may unwind into user32.
         try {
             result = self->windowProc(msg, wp, lp);
         } catch (...) {
             self->frame_.handlerFailed(std::current_exception());
-            result = DefWindowProcA(hwnd, msg, wp, lp);
+            result = self->defaultProc(msg, wp, lp);
         }
     }
     if (msg == WM_NCDESTROY) {
+        if (self->systemProc_) SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self->systemProc_));
+        self->systemProc_ = nullptr;
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
         self->hwnd_ = nullptr;
         if (!self->frame_.handlersStopped()) self->guarded([self] { self->unbound(); });

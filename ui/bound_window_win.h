@@ -1,7 +1,8 @@
 #pragma once
-// The binding between a window of one of our classes and the C++ object behind it, the one window procedure
-// of the program: the object is bound at WM_NCCREATE (its address is the creation parameter), every message
-// reaches it behind one exception barrier, and it is unbound at WM_NCDESTROY. Whatever escapes a handler
+// The binding between a window and the C++ object behind it, the one window procedure of the program: the
+// object is bound at WM_NCCREATE (its address is the creation parameter) or, for a system control we
+// extend, when it subclasses the window; every message reaches it behind one exception barrier, and it is
+// unbound at WM_NCDESTROY. Whatever escapes a handler
 // goes to the application frame, which ends the program with the fatal error box; app/ implements
 // WindowFrame, and the windows never include app/.
 
@@ -45,6 +46,13 @@ protected:
     // but the procedure and the instance. False when Windows refuses.
     static bool registerClass(WNDCLASSEXA wc);
 
+    // Binds an existing window of a system class, whose own procedure then answers through defaultProc.
+    // False when Windows refuses.
+    bool subclass(HWND hwnd);
+    // What the window's class does with a message: DefWindowProcA for our classes, the system class's
+    // procedure for a subclassed control.
+    LRESULT defaultProc(UINT msg, WPARAM wp, LPARAM lp);
+
     // Runs a handler of ours that no window procedure calls (a created event) behind the same barrier.
     template <class Handler>
     void guarded(Handler&& handler) noexcept {
@@ -55,7 +63,7 @@ protected:
         }
     }
 
-    // Every message but the binding's own work; DefWindowProcA is the derived class's to call.
+    // Every message but the binding's own work; defaultProc is the derived class's to call.
     virtual LRESULT windowProc(UINT msg, WPARAM wp, LPARAM lp) = 0;
     // After WM_NCDESTROY has been handled and the object unbound (hwnd() is null again).
     virtual void unbound() {}
@@ -65,4 +73,6 @@ protected:
 
 private:
     static LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+    WNDPROC systemProc_ = nullptr;  // a subclassed control's own procedure
 };

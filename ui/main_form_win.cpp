@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr const char* kGroupBoxProcProperty = "VelmoraGroupBoxProc";
-
 struct KindClass {
     const char* className;
     DWORD style;
@@ -34,39 +32,6 @@ KindClass classFor(ControlKind kind) {
     return {nullptr, 0};
 }
 
-// The one subclass of the program, and it is needed: a control notifies its parent, and the labels and
-// fields inside a group box are the group box's children. The system's group box hands their colour
-// questions and commands to DefWindowProc, which answers with the system's colours and drops the commands,
-// so the group box reflects them to its own parent, the form, whose answers are the only ones. Only a
-// subclass reaches into the system class's procedure; a group box class of our own would have to draw the
-// frame and the caption as the system does.
-LRESULT CALLBACK groupBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto old = reinterpret_cast<WNDPROC>(GetPropA(hwnd, kGroupBoxProcProperty));
-    switch (msg) {
-    case WM_COMMAND:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORLISTBOX:
-        return SendMessageA(GetParent(hwnd), msg, wp, lp);
-    case WM_ERASEBKGND: {
-        // The inside is the form's blue; the form hands out its one brush through the colour question.
-        auto brush = reinterpret_cast<HBRUSH>(SendMessageA(GetParent(hwnd), WM_CTLCOLORSTATIC, wp, reinterpret_cast<LPARAM>(hwnd)));
-        RECT r;
-        GetClientRect(hwnd, &r);
-        if (brush) FillRect(reinterpret_cast<HDC>(wp), &r, brush);
-        return 1;
-    }
-    case WM_NCDESTROY:
-        RemovePropA(hwnd, kGroupBoxProcProperty);
-        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
-        break;
-    default:
-        break;
-    }
-    return old ? CallWindowProcA(old, hwnd, msg, wp, lp) : DefWindowProcA(hwnd, msg, wp, lp);
-}
-
 void fillComboBox(HWND h) {
     for (const BrandPreset& preset : presetTable()) {
         SendMessageA(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(preset.listText));
@@ -90,7 +55,30 @@ void fillComboBox(HWND h) {
 
 }  // namespace
 
-bool createMainFormControls(HWND window, PictureBox& pictureBox, std::map<ControlId, HWND>& controls) {
+LRESULT GroupBox::windowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_COMMAND:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORLISTBOX:
+        return SendMessageA(GetParent(hwnd_), msg, wp, lp);
+    case WM_ERASEBKGND: {
+        // The inside is the form's blue; the form hands out its one brush through the colour question.
+        auto brush = reinterpret_cast<HBRUSH>(
+            SendMessageA(GetParent(hwnd_), WM_CTLCOLORSTATIC, wp, reinterpret_cast<LPARAM>(hwnd_)));
+        RECT r;
+        GetClientRect(hwnd_, &r);
+        if (brush) FillRect(reinterpret_cast<HDC>(wp), &r, brush);
+        return 1;
+    }
+    default:
+        return defaultProc(msg, wp, lp);
+    }
+}
+
+bool createMainFormControls(HWND window, MainFormWindows& form) {
+    std::map<ControlId, HWND>& controls = form.controls;
     HINSTANCE instance = GetModuleHandleA(nullptr);
     const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
     for (const FormControl& row : kMainForm) {
@@ -102,7 +90,7 @@ bool createMainFormControls(HWND window, PictureBox& pictureBox, std::map<Contro
             parent = found == controls.end() ? nullptr : found->second;
         }
         const int height = row.kind == ControlKind::ComboBox ? kComboDropHeight : row.height;
-        void* param = row.kind == ControlKind::PictureBox ? static_cast<BoundWindow*>(&pictureBox) : nullptr;
+        void* param = row.kind == ControlKind::PictureBox ? static_cast<BoundWindow*>(&form.pictureBox) : nullptr;
         HWND h = CreateWindowExA(0, kc.className, row.text, kc.style, row.left, row.top, row.width, height, parent,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance, param);
         if (h == nullptr) return false;
@@ -110,8 +98,8 @@ bool createMainFormControls(HWND window, PictureBox& pictureBox, std::map<Contro
         controls[row.id] = h;
 
         if (row.kind == ControlKind::GroupBox) {
-            SetPropA(h, kGroupBoxProcProperty,
-                     reinterpret_cast<HANDLE>(SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(groupBoxProc))));
+            form.groupBoxes.push_back(std::make_unique<GroupBox>(form.frame));
+            if (!form.groupBoxes.back()->attach(h)) return false;
         }
         if (row.kind == ControlKind::ComboBox) fillComboBox(h);
     }

@@ -3,7 +3,10 @@
 // main window and by the start-up benchmark's bare form, so that both pay for exactly the same controls.
 
 #include <map>
+#include <memory>
+#include <vector>
 
+#include "bound_window_win.h"
 #include "main_form.h"
 #include "picture_box_win.h"
 #include "win32.h"
@@ -11,8 +14,31 @@
 // Fixed single frame with caption, system menu and minimise button; no sizing, no maximise.
 constexpr DWORD kMainWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
+// A group box of the form. The labels and fields inside it are its children, and a control notifies its
+// parent; the system's group box would hand their colour questions and commands to DefWindowProc, which
+// answers with the system's colours and drops the commands. So the group box reflects them to its own
+// parent, the form, whose answers are the only ones. It is the program's one subclass, and a needed one:
+// only a subclass reaches into the system class's procedure, and a group box class of our own would have
+// to draw the frame and the caption as the system does.
+class GroupBox : public BoundWindow {
+public:
+    explicit GroupBox(WindowFrame& frame) : BoundWindow(frame) {}
+    bool attach(HWND hwnd) { return subclass(hwnd); }
+
+private:
+    LRESULT windowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+};
+
+// The form's windows: every control by its id, and the objects of ours behind some of them.
+struct MainFormWindows {
+    explicit MainFormWindows(WindowFrame& frame) : frame(frame), pictureBox(frame) {}
+    WindowFrame& frame;
+    PictureBox pictureBox;
+    std::vector<std::unique_ptr<GroupBox>> groupBoxes;
+    std::map<ControlId, HWND> controls;
+};
+
 // Creates the form's controls under `window` in the table's order, each with its class, styles, position
 // and the default GUI font; fills the combo box with the presets' entries and leaves its field empty.
-// The picture box is bound to `pictureBox`, whose class must be registered. The group boxes pass their
-// children's notifications and colour questions on to `window`. False when a control cannot be created.
-bool createMainFormControls(HWND window, PictureBox& pictureBox, std::map<ControlId, HWND>& controls);
+// The picture box's class must be registered. False when a control cannot be created.
+bool createMainFormControls(HWND window, MainFormWindows& form);

@@ -19,7 +19,7 @@ bool MainWindow::registerClasses() {
 }
 
 MainWindow::MainWindow(WindowFrame& frame, std::function<void()> beingDestroyed)
-    : FrameWindow(frame), beingDestroyed_(std::move(beingDestroyed)), pictureBox_(frame) {}
+    : FrameWindow(frame), beingDestroyed_(std::move(beingDestroyed)), form_(frame) {}
 
 MainWindow::~MainWindow() { destroyWindow(); }
 
@@ -36,13 +36,13 @@ bool MainWindow::create() {
 }
 
 HWND MainWindow::control(ControlId id) const {
-    const auto found = controls_.find(id);
-    return found == controls_.end() ? nullptr : found->second;
+    const auto found = form_.controls.find(id);
+    return found == form_.controls.end() ? nullptr : found->second;
 }
 
 bool MainWindow::createControls() {
     blue_.reset(CreateSolidBrush(kFormBlue));
-    return createMainFormControls(hwnd_, pictureBox_, controls_);
+    return createMainFormControls(hwnd_, form_);
 }
 
 void MainWindow::onCreated() {
@@ -81,7 +81,9 @@ LRESULT MainWindow::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_NCDESTROY:
-        controls_.clear();
+        // The children are gone by now, and with them the group boxes' windows.
+        form_.controls.clear();
+        form_.groupBoxes.clear();
         lastFocus_ = nullptr;
         blue_.reset();
         break;
@@ -127,7 +129,7 @@ void MainWindow::rememberFocus() {
 ControlId MainWindow::focusedControl() const {
     // The combo box's field is a window of its own inside the combo box: walk up to a control of the table.
     for (HWND h = GetFocus(); h && h != hwnd_; h = GetParent(h)) {
-        for (const auto& entry : controls_) {
+        for (const auto& entry : form_.controls) {
             if (entry.second == h) return entry.first;
         }
     }
@@ -182,9 +184,9 @@ int MainWindow::comboSelection(ControlId id) {
 }
 
 ByteBuffer MainWindow::picture(ControlId id) {
-    return id == ControlId::图片框2 ? pictureBox_.picture() : ByteBuffer();
+    return id == ControlId::图片框2 ? form_.pictureBox.picture() : ByteBuffer();
 }
 
 void MainWindow::setPicture(ControlId id, const ByteBuffer& bytes) {
-    if (id == ControlId::图片框2) pictureBox_.setPicture(bytes);
+    if (id == ControlId::图片框2) form_.pictureBox.setPicture(bytes);
 }

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "frame_window_win.h"
-#include "main_form.h"
+#include "main_form_win.h"
 #include "picture_box_win.h"
 #include "system_services.h"
 #include "handles_win.h"
@@ -29,7 +29,7 @@ public:
     bool create();
 
     HWND control(ControlId id) const;
-    PictureBox& pictureBox() { return pictureBox_; }
+    PictureBox& pictureBox() { return form_.pictureBox; }
 
     bool preTranslateMessage(const MSG& msg) override;
 
@@ -55,8 +55,7 @@ private:
 
     CoreServices* services_ = nullptr;
     std::function<void()> beingDestroyed_;
-    std::map<ControlId, HWND> controls_;
-    PictureBox pictureBox_;
+    MainFormWindows form_;  // the controls, the logo box and the group boxes
     UniqueBrush blue_;  // the form's background, for erasing and for every WM_CTLCOLORSTATIC answer
     HWND lastFocus_ = nullptr;
 };

@@ -11,15 +11,14 @@
 namespace {
 
 HBRUSH blue = nullptr;
-AppFrame frame;  // never started: only the logo box's binding needs one
-PictureBox pictureBox(frame);
-std::map<ControlId, HWND> controls;
+AppFrame frame;  // never started: only the bindings of the logo box and the group boxes need one
+MainFormWindows form(frame);
 
 // The form's colours: without them the labels and group boxes would draw differently from the program's.
 LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_CREATE:
-        return createMainFormControls(hwnd, pictureBox, controls) ? 0 : -1;
+        return createMainFormControls(hwnd, form) ? 0 : -1;
     case WM_ERASEBKGND: {
         RECT r;
         GetClientRect(hwnd, &r);
@@ -58,7 +57,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // Shown as the program shows its form: activated, the focus in 编辑框1.
     ShowWindow(hwnd, SW_SHOWNORMAL);
     SetForegroundWindow(hwnd);
-    SetFocus(controls[ControlId::编辑框1]);
+    SetFocus(form.controls[ControlId::编辑框1]);
 
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

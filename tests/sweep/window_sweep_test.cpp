@@ -106,7 +106,7 @@ struct Road {
     // The messages a silent answer may bring besides the road's own (a picture measured as 0 is refused).
     std::set<std::string> silentMessages;
     // The road once more, in the same program after a silent answer; the walk itself when empty.
-    std::function<void(Session&)> again;
+    std::function<void(Session&)> again = nullptr;
 };
 
 const std::string kLogoRefused = "message 64 [提示] 请选择宽小于176，高小于120的图片";
