@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (clang, ASan + UBSan) in build/fuzz and runs each one.
+# Builds the libFuzzer targets (clang, ASan + UBSan) in build/fuzz, with libjpeg-turbo, libpng and zlib
+# instrumented the same way (tools/fuzz_deps.sh, kept in build/fuzz-deps), and runs each one.
 #   tools/fuzz.sh smoke        each target over its seeds plus a few seconds (what `make test` runs)
 #   tools/fuzz.sh run [SECS]   each target for SECS seconds (default 180), keeping what it finds new
 #   tools/fuzz.sh run SECS NAME   one target only
@@ -11,12 +12,17 @@ mode=${1:-smoke}
 seconds=${2:-180}
 only=${3:-}
 build="$top/build/fuzz"
+libs="$top/build/fuzz-deps"
 
-if [ ! -f "$build/Makefile" ]; then
-    CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DOEMDIY_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+"$top/tools/fuzz_deps.sh" "$libs"
+# A tree configured before it was given the instrumented libraries keeps the system's in its cache.
+if [ ! -f "$build/Makefile" ] || ! grep -qxF "OEMDIY_FUZZ_DEPS:PATH=$libs/install" "$build/CMakeCache.txt"
+then
+    CC=clang CXX=clang++ cmake --fresh -S "$top" -B "$build" -DOEMDIY_FUZZ=ON \
+        -DOEMDIY_FUZZ_DEPS="$libs/install" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 if ! cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1; then
-    grep -E "error|Error" "$build/build.log" | head -n 20 >&2
+    grep -E "error|Error" "$build/build.log" | head -n 20 >&2 || true
     echo "fuzz: build failed; see $build/build.log" >&2
     exit 1
 fi
