@@ -38,7 +38,8 @@ const FuzzTarget kTargets[] = {
 #undef FUZZ_TARGET
 };
 
-// tools/fuzz.sh: -malloc_limit_mb for -max_len=65536, in whole MiB.
+// The fuzz runs' rule (tools/fuzz.sh), with this tree's cap: the pixel cap plus their largest input, 64 KiB,
+// in whole MiB.
 constexpr size_t kMiB = size_t{1} << 20;
 constexpr size_t kMallocLimit = (kMaxPixelBytes + 65536 + kMiB - 1) / kMiB * kMiB;
 
