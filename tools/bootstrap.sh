@@ -8,7 +8,7 @@ need_pkgs=(
     googletest libjpeg62-turbo-dev libpng-dev zlib1g-dev
     g++-mingw-w64-i686 binutils-mingw-w64-i686 libz-mingw-w64-dev nasm
     wine wine32:i386 wine64 xvfb xauth x11-utils xdotool imagemagick
-    fonts-wqy-microhei fonts-wine locales xz-utils dpkg-dev file faketime python3
+    fonts-wqy-microhei fonts-wine locales xz-utils bzip2 dpkg-dev file faketime python3
 )
 
 # Extra groups on request: `bootstrap.sh bench` adds what `make bench` needs.

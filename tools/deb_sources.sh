@@ -42,9 +42,18 @@ upstream_tarball() {  # $1 = source package, $2 = its version (optional: the new
             apt-get "${deb_apt_opts[@]}" update -qq >&2
             deb_updated=1
         fi
+        # A mirror may lack the newest upload's tarball (zlib's security update, here) and still hold an
+        # older version's, often the very same upstream tarball: unless asked for one, try each, newest first.
         # Only the upstream tarball is used; a missing Debian diff (seen on the security mirror) is harmless.
-        (cd "$deb_src_dir" && apt-get "${deb_apt_opts[@]}" source --download-only "$1${2:+=$2}" >&2) || true
-        found=$(ls "$deb_src_dir"/"$1"_*.orig.tar.* 2>/dev/null | head -n 1 || true)
+        local candidates=${2:-} candidate
+        [ -n "$candidates" ] ||
+            candidates=$(apt-cache "${deb_apt_opts[@]}" showsrc "$1" | sed -n 's/^Version: //p' | sort -urV)
+        for candidate in $candidates; do
+            (cd "$deb_src_dir" && apt-get "${deb_apt_opts[@]}" source --download-only "$1=$candidate" >&2) ||
+                true
+            found=$(ls "$deb_src_dir"/"$1"_*.orig.tar.* 2>/dev/null | head -n 1 || true)
+            [ -n "$found" ] && break
+        done
     fi
     [ -n "$found" ] || { echo "deb_sources: no upstream sources for $1" >&2; return 1; }
     tarball=$found

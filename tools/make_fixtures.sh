@@ -4,13 +4,14 @@
 #   NAME.ppm  reference RGB pixels (P6)
 #   NAME.pam  reference RGB_ALPHA pixels (P7), for pictures with transparency
 #   NAME.N.png  the animation's frames as the screen shows them, kept as PNG (32 KB each as PAM)
+# Last, the PNG and JPEG fuzz seeds in fuzz/corpus that the fixtures do not cover.
 # The fixtures are checked in; run this again only to remake them (the output is meant to stay the same
 # for the same package versions). It installs the tools it needs when they are missing.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out="$top/tests/data/pictures"
 
-need=(imagemagick netpbm icoutils libjpeg-turbo-progs ffmpeg)
+need=(imagemagick netpbm icoutils libjpeg-turbo-progs ffmpeg icc-profiles-free)
 missing=()
 for p in "${need[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -139,3 +140,58 @@ icotool -c -o "$out/vista.ico" i16.png -r i64.png
 icotool -c --cursor -X 3 -Y 5 -o "$out/pointer.cur" i32.png
 icotool -l "$out/mixed.ico" "$out/deep.ico" "$out/vista.ico" "$out/pointer.cur"
 echo "make_fixtures: pictures written to $out"
+
+# Fuzz seeds: no reference pixels, only the kinds of file the fixtures leave out, so that the fuzzer starts
+# inside each path of the libraries. Each goes to fuzz/corpus/png or jpeg and to fuzz/corpus/picture.
+seeds="$top/fuzz/corpus"
+icc=/usr/share/color/icc
+mkdir -p new/png new/jpeg
+# PNG: Adam7 at 2 and at 16 bits, 16 bits a sample, palette, grey and RGB with tRNS, grey with alpha, the
+# chunks the simplified reader acts on (gAMA, cHRM, sRGB, sBIT, bKGD, and iCCP with the 7 KB sRGB profile)
+# and text chunks it skips however long they are (4 KB of tEXt; zTXt and iTXt holding 240 KB). pnmtopng
+# turns few colours into a palette unless forced; ImageMagick leaves out its date chunks, which change.
+convert -size 13x7 gradient:white-black -depth 8 grey.pgm
+pngtopam -alphapam alpha.png | pamchannel 3 | pamtopnm -assume > mask.pgm
+pamdepth 65535 base.ppm > base16.ppm
+pamdepth 65535 grey.pgm > grey16.pgm
+pamdepth 65535 mask.pgm > mask16.pgm
+pamdepth 3 grey.pgm > grey2.pgm
+pamdepth 3 mask.pgm > mask2.pgm
+python3 -c 'print("Comment " + "OEM branding " * 300)' > text.txt
+python3 -c 'print("Comment " + "OEM " * 60000)' > long.txt
+convert alpha.png -depth 16 -interlace PNG -strip PNG64:new/png/adam7-rgba16.png
+pnmtopng -interlace -alpha=mask16.pgm grey16.pgm > new/png/adam7-grey-alpha16.png 2>/dev/null
+pnmtopng -interlace -transparent=rgb:55/55/55 grey2.pgm > new/png/adam7-grey2-trns.png 2>/dev/null
+convert base16.ppm -define png:exclude-chunks=date,time PNG48:new/png/rgb16-gamma-chroma.png
+pnmtopng -alpha=mask2.pgm -srgbintent=perceptual -background=rgb:ff/ff/00 q16.ppm \
+    > new/png/palette-trns-srgb.png 2>/dev/null
+pnmtopng -force -alpha=mask.pgm grey.pgm > new/png/grey-alpha.png 2>/dev/null
+pnmtopng -force -transparent=rgb:ff/00/00 base.ppm > new/png/rgb-trns.png 2>/dev/null
+pamdepth 31 base.ppm | pnmtopng -force > new/png/rgb-sbit5.png 2>/dev/null
+convert base.ppm -define png:exclude-chunks=date,time -profile "$icc/sRGB.icc" PNG24:new/png/iccp-srgb.png
+convert grey.pgm -define png:exclude-chunks=date,time -profile "$icc/Gray.icc" PNG:new/png/iccp-grey.png
+pnmtopng -text=text.txt q16.ppm > new/png/text-4kb.png 2>/dev/null
+pnmtopng -ztxt=long.txt q16.ppm > new/png/ztxt-240kb.png 2>/dev/null
+pamtopng -itxt=long.txt q16.ppm > new/png/itxt-240kb.png 2>/dev/null
+# JPEG, 48 x 32 so that there are several MCUs: restart markers (every MCU row; every two blocks of a
+# progressive file), arithmetic coding (sequential, and progressive with 1x2 sampling), progressive grey,
+# 4:4:4 with an ICC profile, RGB without the colour transform, 4:1:1 with one scan per component, and a
+# comment marker.
+convert -size 32x48 gradient:red-blue -rotate 90 \( -size 48x32 gradient:black-lime \) \
+    -compose plus -composite -depth 8 wide.ppm
+printf '0;\n1;\n2;\n' > sequential.scans
+cjpeg -quality 85 -sample 2x1 -restart 1 wide.ppm > new/jpeg/restart-422.jpg
+cjpeg -quality 85 -progressive -restart 2B wide.ppm > new/jpeg/restart-progressive.jpg
+cjpeg -quality 85 -arithmetic wide.ppm > new/jpeg/arithmetic.jpg
+cjpeg -quality 85 -arithmetic -progressive -sample 1x2 wide.ppm > new/jpeg/arithmetic-progressive-440.jpg
+cjpeg -quality 85 -grayscale -progressive wide.ppm > new/jpeg/grey-progressive.jpg
+cjpeg -quality 85 -sample 1x1 -icc "$icc/compatibleWithAdobeRGB1998.icc" wide.ppm > new/jpeg/icc-444.jpg
+cjpeg -quality 85 -rgb wide.ppm > new/jpeg/rgb.jpg
+cjpeg -quality 85 -sample 4x1 -scans sequential.scans wide.ppm > new/jpeg/multiscan-411.jpg
+cjpeg -quality 85 -optimize wide.ppm | wrjpgcom -comment "Velmora logon background" > new/jpeg/comment.jpg
+for kind in png jpeg; do
+    mkdir -p "$seeds/$kind" "$seeds/picture"
+    cp new/$kind/* "$seeds/$kind/"
+    cp new/$kind/* "$seeds/picture/"
+done
+echo "make_fixtures: fuzz seeds written to $seeds/png, jpeg and picture"
