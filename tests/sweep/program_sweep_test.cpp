@@ -60,6 +60,51 @@ std::vector<std::string> buttons(HWND box) {
     return names;
 }
 
+// Waits until the program shows the fatal box or its main window, or ends, or 20 seconds pass.
+Found waitForWindows(const PROCESS_INFORMATION& pi) {
+    Found found{pi.dwProcessId};
+    const DWORD start = GetTickCount();
+    while (!found.box && !found.main && WaitForSingleObject(pi.hProcess, 20) == WAIT_TIMEOUT &&
+           GetTickCount() - start < 20000) {
+        EnumWindows(findWindows, reinterpret_cast<LPARAM>(&found));
+    }
+    return found;
+}
+
+// The size the program failed to allocate, as its arming hook logged it, or empty when nothing failed.
+std::string loggedFailure(const std::string& log) {
+    const std::vector<uint8_t> logged = fileBytes(log);
+    return std::string(logged.begin(), logged.end());
+}
+
+// The fatal box as written for the logged size; answered, the program ends with -1.
+void expectWrittenBox(HWND box, const std::string& failed, const PROCESS_INFORMATION& pi) {
+    ASSERT_FALSE(failed.empty()) << "a box without a failed allocation: " << text(box);
+    const long long bytes = std::stoll(failed);
+    HWND message = GetDlgItem(box, 0xFFFF);
+    EXPECT_EQ(text(box), "错误");
+    EXPECT_EQ(text(message), fatalErrorText(outOfMemoryMessage(bytes).data(), 0).data());
+    EXPECT_EQ(buttons(box), std::vector<std::string>{"确定"});
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    EXPECT_EQ(code, static_cast<DWORD>(-1));
+}
+
+// After a close was asked for: the program ends with 0, or shows the written box for a failure on its way.
+void expectExitOrWrittenBox(const PROCESS_INFORMATION& pi, const std::string& log) {
+    Found found{pi.dwProcessId};
+    const DWORD start = GetTickCount();
+    while (!found.box && WaitForSingleObject(pi.hProcess, 20) == WAIT_TIMEOUT && GetTickCount() - start < 10000)
+        EnumWindows(findWindows, reinterpret_cast<LPARAM>(&found));
+    if (found.box) return expectWrittenBox(found.box, loggedFailure(log), pi);
+    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 0), WAIT_OBJECT_0) << "the program did not end when closed";
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+}
+
 TEST(ProgramSweep, EveryFailedAllocationOfStartUpEndsInTheFatalBoxOrStartsSilently) {
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
@@ -79,35 +124,24 @@ TEST(ProgramSweep, EveryFailedAllocationOfStartUpEndsInTheFatalBoxOrStartsSilent
         SetEnvironmentVariableA("OEMDIY_FAIL_ALLOCATION", nullptr);
         ASSERT_TRUE(program.ok);
 
-        Found found{program.pi.dwProcessId};
-        const DWORD start = GetTickCount();
-        while (!found.box && !found.main && WaitForSingleObject(program.pi.hProcess, 20) == WAIT_TIMEOUT &&
-               GetTickCount() - start < 20000) {
-            EnumWindows(findWindows, reinterpret_cast<LPARAM>(&found));
-        }
-        const std::vector<uint8_t> logged = fileBytes(log);
-        const std::string failed(logged.begin(), logged.end());
+        Found found = waitForWindows(program.pi);
+        const std::string failed = loggedFailure(log);
         if (found.box) {
-            ASSERT_FALSE(failed.empty()) << "a box without a failed allocation: " << text(found.box);
-            const long long bytes = std::stoll(failed);
-            HWND message = GetDlgItem(found.box, 0xFFFF);
-            EXPECT_EQ(text(found.box), "错误");
-            EXPECT_EQ(text(message), fatalErrorText(outOfMemoryMessage(bytes).data(), 0).data());
-            EXPECT_EQ(buttons(found.box), std::vector<std::string>{"确定"});
-            PostMessageA(found.box, WM_COMMAND, IDOK, 0);
-            ASSERT_EQ(WaitForSingleObject(program.pi.hProcess, 10000), WAIT_OBJECT_0);
-            DWORD code = 0;
-            GetExitCodeProcess(program.pi.hProcess, &code);
-            EXPECT_EQ(code, static_cast<DWORD>(-1));
+            expectWrittenBox(found.box, failed, program.pi);
             ++fatal;
         } else {
             ASSERT_TRUE(found.main) << "the program ended or hung with neither the box nor its window";
             PostMessageA(found.main, WM_CLOSE, 0, 0);
+            if (failed.empty()) {
+                // Past the last allocation of start-up. The armed one is still to come and may come while
+                // the window closes, which must then end in the written box as well.
+                expectExitOrWrittenBox(program.pi, log);
+                break;
+            }
             ASSERT_EQ(WaitForSingleObject(program.pi.hProcess, 10000), WAIT_OBJECT_0);
             DWORD code = 1;
             GetExitCodeProcess(program.pi.hProcess, &code);
             EXPECT_EQ(code, 0u);
-            if (failed.empty()) break;  // past the last allocation of start-up
             ++silent;
         }
         if (::testing::Test::HasFailure()) break;
