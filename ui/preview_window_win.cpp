@@ -50,7 +50,7 @@ LRESULT PreviewWindow::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_ERASEBKGND:
         // With a picture the paint covers everything; erasing first would flash the face colour.
-        if (picture_ || (!decodeTried_ && !background_.empty())) return 1;
+        if (picture_ || decoded_ || (!decodeTried_ && !background_.empty())) return 1;
         break;
     case WM_PAINT: {
         PaintScope ps(hwnd_);
@@ -63,6 +63,7 @@ LRESULT PreviewWindow::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DESTROY:
         timer_.stop();
         picture_.reset();
+        decoded_.reset();
         background_ = ByteBuffer();
         return 0;
     default:
@@ -76,6 +77,13 @@ void PreviewWindow::paint(HDC dc) {
     GetClientRect(hwnd_, &client);
     if (!decodeTried_) {
         decodeTried_ = true;
+        decoded_ = decodePicture(ByteView(background_));
+    }
+    if (decoded_) {
+        // Pixels that GDI takes as they are go to the screen straight from the decoded rows, at every
+        // paint. Made into a bitmap first, they would keep the user waiting for a conversion of every pixel
+        // before anything shows, and a second screen-sized copy would be held beside them.
+        if (drawPixelsStretched(dc, *decoded_, client.right, client.bottom)) return;
         picture_ = stretchedPicture(dc, client.right, client.bottom);
     }
     if (!picture_) {
@@ -88,9 +96,9 @@ void PreviewWindow::paint(HDC dc) {
     BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
 }
 
-UniqueBitmap PreviewWindow::stretchedPicture(HDC dc, int width, int height) const {
-    DecodedPicturePtr decoded = decodePicture(ByteView(background_));
-    if (!decoded || width <= 0 || height <= 0) return UniqueBitmap();
+UniqueBitmap PreviewWindow::stretchedPicture(HDC dc, int width, int height) {
+    DecodedPicturePtr decoded = std::move(decoded_);
+    if (width <= 0 || height <= 0) return UniqueBitmap();
     const int naturalWidth = pictureWidth(*decoded), naturalHeight = pictureHeight(*decoded);
     UniqueBitmap natural(makeBitmap(*decoded, GetSysColor(COLOR_BTNFACE)));
     // The pixels live on in the bitmap: holding them twice while the stretched copy is made would raise

@@ -9,6 +9,7 @@
 #include "frame_window_win.h"
 #include "system_services.h"
 #include "handles_win.h"
+#include "pictures/picture_win.h"
 
 class PreviewWindow : public FrameWindow {
 public:
@@ -34,14 +35,18 @@ protected:
 
 private:
     void paint(HDC dc);
-    // The background decoded and stretched to the client area once; empty when it does not decode.
-    UniqueBitmap stretchedPicture(HDC dc, int width, int height) const;
+    // The decoded background made into a bitmap at the client area's size, once; the decoded pixels go
+    // either way. Empty when GDI refuses.
+    UniqueBitmap stretchedPicture(HDC dc, int width, int height);
 
     Controls& controls_;
     FileStore& files_;
     ByteBuffer background_;
     bool decodeTried_ = false;
-    UniqueBitmap picture_;  // the background at the client area's size, made at the first paint
+    // Decoded at the first paint. A picture that drawPixelsStretched takes is kept as decoded and drawn
+    // from at every paint; any other is made into picture_ at once.
+    DecodedPicturePtr decoded_;
+    UniqueBitmap picture_;  // the background at the client area's size
     WindowTimer timer_;  // 时钟1
 };
 

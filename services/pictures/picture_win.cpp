@@ -175,6 +175,30 @@ HBITMAP makeBitmap(const DecodedPicture& picture, COLORREF background) {
     return makeFrameBitmap(picture, 0, background);
 }
 
+bool drawPixelsStretched(HDC dc, const DecodedPicture& picture, int width, int height) {
+    if (picture.kind == PictureKind::Gif || picture.kind == PictureKind::Icon || picture.kind == PictureKind::Cursor)
+        return false;
+    const Raster& r = picture.raster;
+    WORD bits = 0;
+    switch (r.layout) {
+        case PixelLayout::Bgr24: bits = 24; break;
+        case PixelLayout::Indexed8: bits = 8; break;
+        default: return false;
+    }
+    const DibInfo info = dibInfo(r, bits);
+    // HALFTONE averages the pixels a shrink drops and smooths an enlargement (it wants the brush origin
+    // reset); the caller's DC gets its own mode back.
+    const int mode = SetStretchBltMode(dc, HALFTONE);
+    POINT origin{};
+    SetBrushOrgEx(dc, 0, 0, &origin);
+    const int lines = StretchDIBits(dc, 0, 0, width, height, 0, 0, static_cast<int>(r.width),
+                                    static_cast<int>(r.height), r.pixels.data(),
+                                    reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
+    SetBrushOrgEx(dc, origin.x, origin.y, nullptr);
+    if (mode != 0) SetStretchBltMode(dc, mode);
+    return lines > 0;  // a failure is 0 or GDI_ERROR (-1)
+}
+
 int frameCount(const DecodedPicture& picture) {
     return picture.kind == PictureKind::Gif ? static_cast<int>(picture.gif.frames.size()) : 1;
 }

@@ -27,6 +27,11 @@ HICON pictureIcon(const DecodedPicture& picture);  // Icon and Cursor only; owne
 // Transparent pixels show `background`.
 HBITMAP makeBitmap(const DecodedPicture& picture, COLORREF background);
 
+// Draws the picture over (0, 0, width, height) of `dc`, stretched in HALFTONE mode, straight from its own
+// pixels without making a bitmap: only for the kinds whose bitmap would hold those pixels unchanged (24-bit
+// and 8-bit device-independent rows, no blending). False for every other kind and when GDI refuses.
+bool drawPixelsStretched(HDC dc, const DecodedPicture& picture, int width, int height);
+
 // Animated GIFs: frameCount() is 1 for every other kind. makeFrameBitmap(p, 0, bg) equals makeBitmap.
 int frameCount(const DecodedPicture& picture);
 int frameDelayMs(const DecodedPicture& picture, int frame);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "wine_test_support.h"
 
@@ -98,6 +99,51 @@ TEST(PictureBitmap, EveryKindGivesABitmapOfItsSize) {
             EXPECT_EQ(info.bmBitsPixel, c.bitsPixel);
         }
         EXPECT_TRUE(DeleteObject(bitmap));
+    }
+}
+
+// The preview draws a picture straight from its pixels where GDI takes them as they are. The screen must
+// show exactly what the picture's bitmap, stretched the same way, would show; kinds whose bitmap is more
+// than their rows (blended, composed, drawn from an icon) are left to the bitmap.
+TEST(PictureBitmap, PixelsDrawnStraightLookAsTheirBitmapStretched) {
+    struct Case { const char* fixture; bool straight; };
+    const Case cases[] = {
+        {"colour.jpg", true}, {"grey.jpg", true}, {"core24.bmp", true}, {"pal8.bmp", true},
+        {"pal8.pcx", true},   {"alpha.png", false}, {"anim.gif", false}, {"mono.pcx", false},
+        {"mixed.ico", false}, {"alpha32.bmp", false},
+    };
+    const COLORREF face = RGB(212, 208, 200);
+    for (const Case& c : cases) {
+        const DecodedPicturePtr picture = decodePicture(ByteView(fixture(c.fixture)));
+        ASSERT_TRUE(picture) << c.fixture;
+        const int w = pictureWidth(*picture), h = pictureHeight(*picture);
+        // The picture's own size, an enlargement that does not keep the aspect ratio, and a shrink.
+        for (const SIZE& size : {SIZE{w, h}, SIZE{w * 3 + 1, h * 2}, SIZE{(w + 1) / 2, (h + 2) / 3}}) {
+            SCOPED_TRACE(std::string(c.fixture) + " at " + std::to_string(size.cx) + "x" + std::to_string(size.cy));
+            bool drawn = false;
+            const std::vector<uint8_t> straight = drawnPixels(size.cx, size.cy, [&](HDC dc) {
+                drawn = drawPixelsStretched(dc, *picture, size.cx, size.cy);
+            });
+            EXPECT_EQ(drawn, c.straight);
+            if (!drawn) continue;
+            HBITMAP bitmap = makeBitmap(*picture, face);
+            ASSERT_NE(bitmap, nullptr);
+            const std::vector<uint8_t> viaBitmap = drawnPixels(size.cx, size.cy, [&](HDC dc) {
+                HDC from = CreateCompatibleDC(dc);
+                HGDIOBJ old = SelectObject(from, bitmap);
+                SetStretchBltMode(dc, HALFTONE);
+                SetBrushOrgEx(dc, 0, 0, nullptr);
+                StretchBlt(dc, 0, 0, size.cx, size.cy, from, 0, 0, w, h, SRCCOPY);
+                SelectObject(from, old);
+                DeleteDC(from);
+            });
+            DeleteObject(bitmap);
+            ASSERT_EQ(straight.size(), viaBitmap.size());
+            size_t differing = 0;
+            for (size_t i = 0; i < straight.size(); i += 4)
+                differing += std::memcmp(&straight[i], &viaBitmap[i], 3) != 0;
+            EXPECT_EQ(differing, 0u);
+        }
     }
 }
 
