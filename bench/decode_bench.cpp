@@ -219,30 +219,42 @@ double secondsSince(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
-// Median over `repetitions` batches of the time of one call, in microseconds. The batch size is found
-// first, so that each batch lasts about `seconds`: a microsecond decode is timed over thousands of calls.
-double medianMicroseconds(const std::function<void()>& call, double seconds, int repetitions) {
+// How many calls make a batch of about `seconds`: a microsecond decode is timed over thousands of calls.
+long batchFor(const std::function<void()>& call, double seconds) {
     call();  // first-touch costs (page faults of fresh heap, cold caches) belong to no decode
     long batch = 1;
     for (;;) {
         const Clock::time_point start = Clock::now();
         for (long i = 0; i < batch; ++i) call();
         const double took = secondsSince(start);
-        if (took >= seconds / 4 || batch >= (1L << 24)) {
-            batch = std::max(1L, static_cast<long>(static_cast<double>(batch) * seconds / std::max(took, 1e-9)));
-            break;
-        }
+        if (took >= seconds / 4 || batch >= (1L << 24))
+            return std::max(1L, static_cast<long>(static_cast<double>(batch) * seconds / std::max(took, 1e-9)));
         batch *= 4;
     }
-    std::vector<double> perCall;
+}
+
+// The median time of one call of each, in microseconds, over `repetitions` rounds. Each round times one batch
+// of every call in turn, so that a slow stretch of the machine falls on all of them alike instead of on
+// whichever happened to run then: the ratios between them are what the targets judge.
+std::vector<double> medianMicrosecondsInTurns(const std::vector<std::function<void()>>& calls, double seconds,
+                                              int repetitions) {
+    std::vector<long> batches;
+    for (const auto& call : calls) batches.push_back(batchFor(call, seconds));
+    std::vector<std::vector<double>> perCall(calls.size());
     for (int r = 0; r < repetitions; ++r) {
-        const Clock::time_point start = Clock::now();
-        for (long i = 0; i < batch; ++i) call();
-        perCall.push_back(secondsSince(start) * 1e6 / static_cast<double>(batch));
+        for (size_t c = 0; c < calls.size(); ++c) {
+            const Clock::time_point start = Clock::now();
+            for (long i = 0; i < batches[c]; ++i) calls[c]();
+            perCall[c].push_back(secondsSince(start) * 1e6 / static_cast<double>(batches[c]));
+        }
     }
-    std::sort(perCall.begin(), perCall.end());
-    const size_t n = perCall.size();
-    return n % 2 == 1 ? perCall[n / 2] : (perCall[n / 2 - 1] + perCall[n / 2]) / 2;
+    std::vector<double> medians;
+    for (std::vector<double>& times : perCall) {
+        std::sort(times.begin(), times.end());
+        const size_t n = times.size();
+        medians.push_back(n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2);
+    }
+    return medians;
 }
 
 Bytes load(const std::string& path) {
@@ -308,31 +320,32 @@ int main(int argc, char** argv) {
     int missed = 0;
     for (const Picture& p : pictures) {
         const Picture* pic = &p;
-        const double ours = medianMicroseconds([pic] { sink = sink + decodeOurs(pic->kind, pic->bytes); },
-                                               seconds, repetitions);
+        const std::vector<Reference> references = referencesFor(p);
+        std::vector<std::function<void()>> calls = {[pic] { sink = sink + decodeOurs(pic->kind, pic->bytes); }};
+        for (const Reference& r : references) calls.push_back([pic, &r] { sink = sink + r.decode(pic->bytes); });
+        calls.push_back([pic] {
+            static Bytes from, to;
+            if (from.size() != pic->pixelBytes) {
+                from.assign(pic->pixelBytes, 1);
+                to.assign(pic->pixelBytes, 0);
+            }
+            std::memcpy(to.data(), from.data(), from.size());
+            sink = sink + to[to.size() / 2];
+        });
+        const std::vector<double> times = medianMicrosecondsInTurns(calls, seconds, repetitions);
+        const double ours = times.front(), floor = times.back();
         std::string refs;
         const Target target = targetFor(p);
         double targetRatio = 0;
-        for (const Reference& r : referencesFor(p)) {
-            const double t = medianMicroseconds([pic, &r] { sink = sink + r.decode(pic->bytes); }, seconds,
-                                                repetitions);
+        for (size_t i = 0; i < references.size(); ++i) {
+            const Reference& r = references[i];
+            const double t = times[i + 1];
             char cell[64];
             std::snprintf(cell, sizeof cell, "%s%s %.1f %.2fx", refs.empty() ? "" : ", ", r.name.c_str(), t,
                           ours / t);
             refs += cell;
             if (r.name == target.reference) targetRatio = ours / t;
         }
-        const double floor = medianMicroseconds(
-            [pic] {
-                static Bytes from, to;
-                if (from.size() != pic->pixelBytes) {
-                    from.assign(pic->pixelBytes, 1);
-                    to.assign(pic->pixelBytes, 0);
-                }
-                std::memcpy(to.data(), from.data(), from.size());
-                sink = sink + to[to.size() / 2];
-            },
-            seconds, repetitions);
 
         std::string memory = "-";
         bool memoryMet = true;
