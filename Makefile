@@ -90,7 +90,7 @@ bench-decode-win: bench-pictures deps $(WIN)/Makefile
 # session on a private 1920 x 1080 screen, the programs in turns. STARTUP_ROUNDS=n and PREVIEW_ROUNDS=n for
 # more or fewer rounds. The prefix's Wine processes end before the display does.
 STARTUP_ROUNDS ?= 25
-PREVIEW_ROUNDS ?= 9
+PREVIEW_ROUNDS ?= 15
 bench-startup: exe bench-pictures
 	cmake --build $(WIN) --target minimal_window bare_form preview_reference startup_launcher -j $(JOBS)
 	env -u DISPLAY OEMDIY_SCREEN=1920x1080x24 tools/with_display.sh bash -c 'tools/wine_run.sh \
