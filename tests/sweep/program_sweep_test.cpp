@@ -60,12 +60,12 @@ std::vector<std::string> buttons(HWND box) {
     return names;
 }
 
-// Waits until the program shows the fatal box or its main window, or ends, or 20 seconds pass.
-Found waitForWindows(const PROCESS_INFORMATION& pi) {
+// Waits until the program shows the fatal box (or, when `orMain`, its main window), ends, or `ms` pass.
+Found waitForWindows(const PROCESS_INFORMATION& pi, DWORD ms, bool orMain) {
     Found found{pi.dwProcessId};
     const DWORD start = GetTickCount();
-    while (!found.box && !found.main && WaitForSingleObject(pi.hProcess, 20) == WAIT_TIMEOUT &&
-           GetTickCount() - start < 20000) {
+    while (!found.box && !(orMain && found.main) && WaitForSingleObject(pi.hProcess, 20) == WAIT_TIMEOUT &&
+           GetTickCount() - start < ms) {
         EnumWindows(findWindows, reinterpret_cast<LPARAM>(&found));
     }
     return found;
@@ -94,10 +94,7 @@ void expectWrittenBox(HWND box, const std::string& failed, const PROCESS_INFORMA
 
 // After a close was asked for: the program ends with 0, or shows the written box for a failure on its way.
 void expectExitOrWrittenBox(const PROCESS_INFORMATION& pi, const std::string& log) {
-    Found found{pi.dwProcessId};
-    const DWORD start = GetTickCount();
-    while (!found.box && WaitForSingleObject(pi.hProcess, 20) == WAIT_TIMEOUT && GetTickCount() - start < 10000)
-        EnumWindows(findWindows, reinterpret_cast<LPARAM>(&found));
+    const Found found = waitForWindows(pi, 10000, false);
     if (found.box) return expectWrittenBox(found.box, loggedFailure(log), pi);
     ASSERT_EQ(WaitForSingleObject(pi.hProcess, 0), WAIT_OBJECT_0) << "the program did not end when closed";
     DWORD code = 1;
@@ -124,7 +121,7 @@ TEST(ProgramSweep, EveryFailedAllocationOfStartUpEndsInTheFatalBoxOrStartsSilent
         SetEnvironmentVariableA("OEMDIY_FAIL_ALLOCATION", nullptr);
         ASSERT_TRUE(program.ok);
 
-        Found found = waitForWindows(program.pi);
+        const Found found = waitForWindows(program.pi, 20000, true);
         const std::string failed = loggedFailure(log);
         if (found.box) {
             expectWrittenBox(found.box, failed, program.pi);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "handles_win.h"
 #include "wine_test_support.h"
 
 namespace {
@@ -126,18 +127,15 @@ TEST(PictureBitmap, PixelsDrawnStraightLookAsTheirBitmapStretched) {
             });
             EXPECT_EQ(drawn, c.straight);
             if (!drawn) continue;
-            HBITMAP bitmap = makeBitmap(*picture, face);
-            ASSERT_NE(bitmap, nullptr);
+            const UniqueBitmap bitmap(makeBitmap(*picture, face));
+            ASSERT_TRUE(bitmap);
             const std::vector<uint8_t> viaBitmap = drawnPixels(size.cx, size.cy, [&](HDC dc) {
-                HDC from = CreateCompatibleDC(dc);
-                HGDIOBJ old = SelectObject(from, bitmap);
+                UniqueMemoryDc from(CreateCompatibleDC(dc));
+                SelectGuard keep(from.get(), bitmap.get());
                 SetStretchBltMode(dc, HALFTONE);
                 SetBrushOrgEx(dc, 0, 0, nullptr);
-                StretchBlt(dc, 0, 0, size.cx, size.cy, from, 0, 0, w, h, SRCCOPY);
-                SelectObject(from, old);
-                DeleteDC(from);
+                StretchBlt(dc, 0, 0, size.cx, size.cy, from.get(), 0, 0, w, h, SRCCOPY);
             });
-            DeleteObject(bitmap);
             ASSERT_EQ(straight.size(), viaBitmap.size());
             size_t differing = 0;
             for (size_t i = 0; i < straight.size(); i += 4)
