@@ -10,3 +10,9 @@ constexpr double kTolerance = 1e-7;
 bool exitPageDue(int seconds) {
     return std::fabs(std::fmod(static_cast<double>(seconds), kDivisor)) <= kTolerance;
 }
+
+void openExitPage(int seconds, ExitPageShell& shell) {
+    if (!exitPageDue(seconds)) return;
+    if (shell.elevated() && shell.openThroughDesktop(kExitPageAddress)) return;
+    shell.openHere(kExitPageAddress);
+}

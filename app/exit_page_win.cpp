@@ -1,16 +1,100 @@
-#include "exit_page.h"
+#include "exit_page_win.h"
 
 #include "win32.h"
 
+#include <exdisp.h>
 #include <shellapi.h>
+#include <shldisp.h>
+#include <shlguid.h>
+#include <shobjidl.h>
 
+#include "handles_win.h"
 #include "system_library_win.h"
+
+namespace {
+
+// A BSTR of code page 936 text; empty when the text or the memory is not there.
+UniqueBstr bstrOf(const char* text) {
+    static auto* const sysAllocString = systemFunction<decltype(SysAllocString)>("oleaut32.dll", "SysAllocString");
+    wchar_t wide[512];
+    if (sysAllocString == nullptr || MultiByteToWideChar(CP_ACP, 0, text, -1, wide, 512) == 0) return UniqueBstr();
+    return UniqueBstr(sysAllocString(wide));
+}
+
+VARIANT variantOf(BSTR text) {
+    VARIANT v{};
+    V_VT(&v) = text ? VT_BSTR : VT_EMPTY;
+    V_BSTR(&v) = text;
+    return v;
+}
+
+VARIANT variantOf(LONG number) {
+    VARIANT v{};
+    V_VT(&v) = VT_I4;
+    V_I4(&v) = number;
+    return v;
+}
+
+}  // namespace
+
+bool WinExitPageShell::elevated() {
+    UniqueToken token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.out())) return false;
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    return GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size) &&
+           elevation.TokenIsElevated != 0;
+}
+
+// Explorer's desktop window is a shell browser whose view's automation object can run ShellExecute in
+// Explorer's process, with Explorer's (the user's) token.
+bool WinExitPageShell::openThroughDesktop(const char* address) {
+    UniqueCom<IShellWindows> windows;
+    if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
+                                reinterpret_cast<void**>(windows.out()))))
+        return false;
+    VARIANT desktop = variantOf(LONG{0});  // CSIDL_DESKTOP
+    VARIANT none{};
+    LONG hwnd = 0;
+    UniqueCom<IDispatch> found;
+    if (windows.get()->FindWindowSW(&desktop, &none, SWC_DESKTOP, &hwnd, SWFO_NEEDDISPATCH, found.out()) != S_OK ||
+        !found)
+        return false;
+    UniqueCom<IServiceProvider> services;
+    if (FAILED(found.get()->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(services.out())))) return false;
+    UniqueCom<IShellBrowser> browser;
+    if (FAILED(services.get()->QueryService(SID_STopLevelBrowser, IID_IShellBrowser,
+                                            reinterpret_cast<void**>(browser.out()))))
+        return false;
+    UniqueCom<IShellView> view;
+    if (FAILED(browser.get()->QueryActiveShellView(view.out())) || !view) return false;
+    UniqueCom<IDispatch> background;
+    if (FAILED(view.get()->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, reinterpret_cast<void**>(background.out()))))
+        return false;
+    UniqueCom<IShellFolderViewDual> folderView;
+    if (FAILED(background.get()->QueryInterface(IID_IShellFolderViewDual, reinterpret_cast<void**>(folderView.out()))))
+        return false;
+    UniqueCom<IDispatch> application;
+    if (FAILED(folderView.get()->get_Application(application.out())) || !application) return false;
+    UniqueCom<IShellDispatch2> shell;
+    if (FAILED(application.get()->QueryInterface(IID_IShellDispatch2, reinterpret_cast<void**>(shell.out()))))
+        return false;
+
+    const UniqueBstr file = bstrOf(address);
+    const UniqueBstr verb = bstrOf("open");
+    if (!file || !verb) return false;
+    return SUCCEEDED(shell.get()->ShellExecute(file.get(), none, none, variantOf(verb.get()), variantOf(LONG{SW_SHOWNORMAL})));
+}
+
+void WinExitPageShell::openHere(const char* address) {
+    static auto* const shellExecute = systemFunction<decltype(ShellExecuteA)>("shell32.dll", "ShellExecuteA");
+    if (shellExecute != nullptr) shellExecute(nullptr, "open", address, nullptr, "", SW_SHOWNORMAL);
+}
 
 void openExitPage() {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    if (!exitPageDue(now.wSecond)) return;
+    WinExitPageShell shell;
     // Failure (no browser, no network) is not ours to report: the window goes on closing either way.
-    static auto* const shellExecute = systemFunction<decltype(ShellExecuteA)>("shell32.dll", "ShellExecuteA");
-    if (shellExecute != nullptr) shellExecute(nullptr, "open", kExitPageAddress, nullptr, "", SW_SHOWNORMAL);
+    openExitPage(now.wSecond, shell);
 }

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app_frame_win.h"
+#include "dll_search_guard_win.h"
 #include "exit_page.h"
 #include "file_dialog_win.h"
 #include "file_store_win.h"
@@ -34,6 +35,7 @@ int runProgram(AppFrame& frame) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    guardDllSearch();  // before anything that may load a DLL: the program may be running elevated
     // Released last, after every window and service: the orderly end ends with OleUninitialize.
     AppFrame frame;
     try {

@@ -8,6 +8,11 @@
 
 #include "win32.h"
 
+#include <oleauto.h>
+#include <unknwn.h>
+
+#include "system_library_win.h"
+
 // Closers of the handles that Windows reports failed as INVALID_HANDLE_VALUE rather than null (CreateFileA,
 // FindFirstFileA) derive from this, and their owners hold that value as empty.
 struct FailsAsInvalidHandle {};
@@ -68,9 +73,29 @@ struct CloseFileHandle : FailsAsInvalidHandle {
 struct CloseFindHandle : FailsAsInvalidHandle {
     void operator()(HANDLE h) const { FindClose(h); }
 };
+// Process and thread tokens are null when not had, unlike files.
+struct CloseKernelObject {
+    void operator()(HANDLE h) const { CloseHandle(h); }
+};
+// oleaut32 is not among the program's imports (only the exit page needs it): its function comes by full path.
+struct FreeBstr {
+    void operator()(BSTR s) const {
+        static auto* const sysFreeString = systemFunction<decltype(SysFreeString)>("oleaut32.dll", "SysFreeString");
+        if (sysFreeString != nullptr) sysFreeString(s);
+    }
+};
 struct CloseRegistryKey {
     void operator()(HKEY h) const { RegCloseKey(h); }
 };
+// A COM interface pointer holds one reference; the owner gives it back. out() suits the functions that hand
+// an interface back through void** (CoCreateInstance, QueryInterface) with a cast.
+struct ReleaseComObject {
+    void operator()(IUnknown* p) const { p->Release(); }
+};
+template <typename Interface>
+using UniqueCom = UniqueHandle<Interface*, ReleaseComObject>;
+using UniqueBstr = UniqueHandle<BSTR, FreeBstr>;
+using UniqueToken = UniqueHandle<HANDLE, CloseKernelObject>;
 using UniqueFile = UniqueHandle<HANDLE, CloseFileHandle>;
 using UniqueFind = UniqueHandle<HANDLE, CloseFindHandle>;
 using UniqueKey = UniqueHandle<HKEY, CloseRegistryKey>;

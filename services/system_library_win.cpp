@@ -1,13 +1,20 @@
 #include "system_library_win.h"
 
-#include <string>
+#include <cstring>
+
+// No allocation here: the DLL search guard calls this before anything else of the program has run.
+HMODULE loadSystemLibrary(const char* dll) noexcept {
+    char path[MAX_PATH];
+    const UINT length = GetSystemDirectoryA(path, sizeof path);
+    const size_t name = std::strlen(dll);
+    if (length == 0 || length + 1 + name >= sizeof path) return nullptr;
+    path[length] = '\\';
+    std::memcpy(path + length + 1, dll, name + 1);
+    // A module already loaded is only counted up again, so asking twice costs a lookup, not a load.
+    return LoadLibraryA(path);
+}
 
 FARPROC systemProcedure(const char* dll, const char* name) {
-    char folder[MAX_PATH];
-    const UINT length = GetSystemDirectoryA(folder, sizeof folder);
-    if (length == 0 || length >= sizeof folder) return nullptr;
-    const std::string path = std::string(folder, length) + "\\" + dll;
-    // A module already loaded is only counted up again, so asking twice costs a lookup, not a load.
-    HMODULE module = LoadLibraryA(path.c_str());
+    HMODULE module = loadSystemLibrary(dll);
     return module != nullptr ? GetProcAddress(module, name) : nullptr;
 }

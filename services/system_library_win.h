@@ -5,9 +5,11 @@
 
 #include "win32.h"
 
-// The procedure `name` of `dll`, loaded from the system folder (never from the search path, where a
-// planted copy could sit) at the first call and kept for the life of the process. Null when either
-// cannot be had.
+// The DLL `dll` loaded from the system folder by its full path (never from the search path, where a
+// planted copy could sit) and kept for the life of the process. Null when it cannot be had.
+HMODULE loadSystemLibrary(const char* dll) noexcept;
+
+// The procedure `name` of `dll`, loaded as above at the first call. Null when either cannot be had.
 FARPROC systemProcedure(const char* dll, const char* name);
 
 template <typename Function>

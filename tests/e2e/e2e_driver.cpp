@@ -138,28 +138,6 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new SceneEn
 
 std::string urlLog(const std::string& name) { return scene->folder + "\\urls_" + name + ".txt"; }
 
-std::vector<std::string> recordedPages(const std::string& log) {
-    const std::vector<uint8_t> bytes = fileBytes(log);
-    std::vector<std::string> lines;
-    std::string line;
-    for (uint8_t b : bytes) {
-        if (b == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else if (b != '\r') {
-            line += static_cast<char>(b);
-        }
-    }
-    return lines;
-}
-
-// The stand-in browser runs after the program asked the shell: give it time to write.
-std::vector<std::string> pagesAfterExit(const std::string& log, bool expectOne) {
-    waitUntil([&] { return !recordedPages(log).empty(); }, expectOne ? 8000 : 2000);
-    pumpingSleep(300);  // a second page, if one came, would land now
-    return recordedPages(log);
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Controls and boxes.
 
@@ -677,7 +655,7 @@ TEST_F(Form, ExitButtonPressedTwiceClosesOnceOpensThePageAndEndsWithZero) {
     std::printf("[ note ] closed at %02d.%03d, gone by %02d.%03d\n", sent.wSecond, sent.wMilliseconds, gone.wSecond,
                 gone.wMilliseconds);
     EXPECT_EQ(program_->waitForExit(10000), 0u);
-    EXPECT_EQ(pagesAfterExit(urlLog("form"), true), std::vector<std::string>{kExitPage});
+    expectPageOpenedOnce(urlLog("form"));
 }
 
 // Each closing road in a run of its own, at a second chosen for the exit page.
@@ -711,6 +689,9 @@ TEST(Closing, AnOpenPreviewKeepsTheProgramAliveAfterTheFormHasGone) {
     bringToFront(main);
     clickCentre(controls.at(ControlId::编辑框7));
     typeText(scene->background);
+    // Opened a second before the form goes, the preview outlives the page's start by about two seconds:
+    // the desktop's shell, asked when the program runs elevated, takes its time to start the browser.
+    waitForSecondResidue(2);
     clickCentre(controls.at(ControlId::按钮3));
     HWND preview = waitForPreview(program);
     ASSERT_NE(preview, nullptr);
@@ -722,7 +703,9 @@ TEST(Closing, AnOpenPreviewKeepsTheProgramAliveAfterTheFormHasGone) {
     EXPECT_TRUE(program.running()) << "the preview keeps the program going";
     EXPECT_TRUE(IsWindow(preview));
     EXPECT_EQ(program.waitForExit(6000), 0u);
-    EXPECT_EQ(pagesAfterExit(urlLog("preview"), true), std::vector<std::string>{kExitPage});
+    // Closed under the preview, the desktop's way sometimes fails under Wine and the page opens here: still
+    // once, which is what this road checks.
+    expectPageOpenedOnce(urlLog("preview"), /*checkOpener=*/false);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "e2e_support.h"
 
+#include "e2e_url_log.h"
 #include "wine_test_support.h"
 
 #include <cstdio>
@@ -9,13 +10,13 @@
 #include <jpeglib.h>
 #include <png.h>
 
-Program::Program(const std::string& urlLog) {
-    SetEnvironmentVariableA("OEMDIY_URL_LOG", urlLog.c_str());
+Program::Program(const std::string& urlLog, const std::string& exe) {
+    setCurrentUrlLog(urlLog);
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    std::string commandLine = std::string("\"") + OEMDIY_EXE + "\"";
-    if (CreateProcessA(OEMDIY_EXE, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    std::string commandLine = "\"" + exe + "\"";
+    if (CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
         process_ = pi.hProcess;
         pid_ = pi.dwProcessId;
         CloseHandle(pi.hThread);
@@ -56,6 +57,43 @@ DWORD Program::waitForExit(DWORD timeoutMs) {
 }
 
 bool Program::running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+
+std::vector<std::string> recordedPages(const std::string& log) {
+    const std::vector<uint8_t> bytes = fileBytes(log);
+    std::vector<std::string> lines;
+    std::string line;
+    for (uint8_t b : bytes) {
+        if (b == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else if (b != '\r') {
+            line += static_cast<char>(b);
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> pagesAfterExit(const std::string& log, bool expectOne) {
+    waitUntil([&] { return !recordedPages(log).empty(); }, expectOne ? 8000 : 2000);
+    pumpingSleep(300);  // a second page, if one came, would land now
+    return recordedPages(log);
+}
+
+void expectPageOpenedOnce(const std::string& log, bool checkOpener) {
+    EXPECT_EQ(pagesAfterExit(log, true), std::vector<std::string>{"http://www.hao123.com/"});
+    // The program runs with the driver's token: whatever Wine gives the one, it gives the other.
+    HANDLE token = nullptr;
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
+        CloseHandle(token);
+    }
+    const std::vector<std::string> openers = recordedPages(log + ".from");
+    std::printf("[ note ] elevated: %s; the page was opened by %s\n", elevation.TokenIsElevated ? "yes" : "no",
+                openers.empty() ? "nobody" : openers.front().c_str());
+    if (checkOpener) EXPECT_EQ(openers, std::vector<std::string>{elevation.TokenIsElevated ? "explorer.exe" : "oemdiy.exe"});
+}
 
 std::string windowText(HWND hwnd) {
     char text[1024] = {};

@@ -15,8 +15,9 @@
 // One run of oemdiy.exe. The destructor ends a run that is still going (after a failed test).
 class Program {
 public:
-    // urlLog: where the stand-in browser records the exit page of this run.
-    explicit Program(const std::string& urlLog);
+    // urlLog: where the stand-in browser records the exit page of this run; exe: a copy of the program
+    // somewhere else, for the runs that care what lies beside it.
+    explicit Program(const std::string& urlLog, const std::string& exe = OEMDIY_EXE);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -36,6 +37,16 @@ private:
     DWORD pid_ = 0;
     HWND main_ = nullptr;
 };
+
+// The lines the stand-in browser wrote to `log`, without line ends.
+std::vector<std::string> recordedPages(const std::string& log);
+// The browser runs after the program asked the shell: waits for it to write (or, when no page is
+// expected, a little), then for a second page that should not come.
+std::vector<std::string> pagesAfterExit(const std::string& log, bool expectOne);
+// The exit page was opened exactly once, by the shell that matches the program's rights: Explorer's when
+// elevated (the browser must not inherit the administrator's rights), the program's own otherwise.
+// checkOpener false: only reports the opener.
+void expectPageOpenedOnce(const std::string& log, bool checkOpener = true);
 
 std::string windowText(HWND hwnd);
 std::string className(HWND hwnd);

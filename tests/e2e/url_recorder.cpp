@@ -1,22 +1,52 @@
 // Stand-in web browser for the end-to-end tests: registered in the Wine prefix for http addresses, it
-// appends the address it was asked to open to the file named by OEMDIY_URL_LOG and ends.
+// appends the address it was asked to open to the current run's log and ends. The log's path is read from
+// the registry, not the environment: started through the desktop's shell, the browser inherits Explorer's
+// environment, not the program's. Beside the log, <log>.from names the process that started it.
 
-#include <cstdlib>
 #include <string>
 
+#include "e2e_url_log.h"
 #include "win32.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    const char* log = std::getenv("OEMDIY_URL_LOG");
-    if (log == nullptr || __argc < 2) return 1;
-    std::string line;
-    for (int i = 1; i < __argc; ++i) line += (i > 1 ? " " : "") + std::string(__argv[i]);
-    line += "\r\n";
-    HANDLE h = CreateFileA(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+#include <tlhelp32.h>
+
+namespace {
+
+void append(const std::string& path, const std::string& line) {
+    HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return 2;
+    if (h == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
     WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     CloseHandle(h);
+}
+
+std::string parentName() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return "?";
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    DWORD parent = 0;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (entry.th32ProcessID == GetCurrentProcessId()) parent = entry.th32ParentProcessID;
+    }
+    std::string name = "?";
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (entry.th32ProcessID == parent) name = entry.szExeFile;
+    }
+    CloseHandle(snapshot);
+    return name;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    const std::string log = currentUrlLog();
+    if (log.empty() || __argc < 2) return 1;
+    std::string line;
+    for (int i = 1; i < __argc; ++i) line += (i > 1 ? " " : "") + std::string(__argv[i]);
+    append(log, line + "\r\n");
+    append(log + ".from", parentName() + "\r\n");
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core_fakes.h"
+
 namespace {
 
 TEST(ExitPage, OpensOnTheSecondsThatAreMultiplesOfThree) {
@@ -25,6 +27,50 @@ TEST(ExitPage, AddressIsAFixedWebPage) {
     // The stand-in browser of the end-to-end tests is registered for http: the scheme is part of the contract.
     EXPECT_EQ(address.rfind("http://", 0), 0u);
     EXPECT_GT(address.size(), std::string("http://").size());
+}
+
+class FakeShell : public ExitPageShell {
+public:
+    explicit FakeShell(CallLog& log) : log_(log) {}
+    bool isElevated = false;
+    bool desktopWorks = true;
+    bool elevated() override {
+        log_.add("elevated?");
+        return isElevated;
+    }
+    bool openThroughDesktop(const char* address) override {
+        log_.add(std::string("desktop ") + address);
+        return desktopWorks;
+    }
+    void openHere(const char* address) override { log_.add(std::string("here ") + address); }
+
+private:
+    CallLog& log_;
+};
+
+TEST(ExitPage, ElevatedOpensThroughTheDesktopAndFallsBackOnlyWhenThatFails) {
+    const std::string page = kExitPageAddress;
+    struct Case {
+        const char* label;
+        int seconds;
+        bool elevated, desktopWorks;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"elevated", 3, true, true, {"elevated?", "desktop " + page}},
+        {"elevated, the desktop's shell fails", 3, true, false, {"elevated?", "desktop " + page, "here " + page}},
+        {"not elevated", 3, false, true, {"elevated?", "here " + page}},
+        {"not due", 4, true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CallLog log;
+        FakeShell shell(log);
+        shell.isElevated = c.elevated;
+        shell.desktopWorks = c.desktopWorks;
+        openExitPage(c.seconds, shell);
+        EXPECT_EQ(log.lines, c.want);
+    }
 }
 
 }  // namespace
