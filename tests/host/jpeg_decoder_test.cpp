@@ -104,6 +104,30 @@ TEST(JpegDecoder, RefusesHugeSizesBeforeDecoding) {
     }
 }
 
+TEST(JpegDecoder, AProgressivePictureOfMoreThanAThousandScansIsRefused) {
+    // The last scan repeated: the library warns of the odd progression and goes on, each scan walking
+    // the whole picture again, so only the count can stop a small file from taking minutes.
+    const std::vector<uint8_t> file = pictureFixture("progressive.jpg");
+    size_t lastScan = 0, scans = 0;
+    for (size_t i = 0; i + 1 < file.size(); ++i) {
+        // Entropy-coded data stuffs every 0xFF with a zero, so FF DA is always a scan header.
+        if (file[i] == 0xFF && file[i + 1] == 0xDA) lastScan = i, ++scans;
+    }
+    ASSERT_GT(scans, 1u);
+    ASSERT_EQ(file[file.size() - 2], 0xFF);
+    ASSERT_EQ(file[file.size() - 1], 0xD9);
+    const std::vector<uint8_t> scan(file.begin() + static_cast<std::ptrdiff_t>(lastScan), file.end() - 2);
+    for (const size_t total : {size_t{1000}, size_t{1001}}) {
+        SCOPED_TRACE(total);
+        std::vector<uint8_t> bytes(file.begin(), file.end() - 2);
+        for (size_t n = scans; n < total; ++n) bytes.insert(bytes.end(), scan.begin(), scan.end());
+        bytes.insert(bytes.end(), {0xFF, 0xD9});
+        Silence quiet;
+        EXPECT_EQ(decodeJpeg(ByteView(bytes)).has_value(), total == 1000);
+        EXPECT_EQ(quiet.printed(), "");
+    }
+}
+
 TEST(JpegDecoder, RowsAreStoredBottomUpInBlueGreenRedOrder) {
     const std::optional<Raster> got = decodeJpeg(ByteView(pictureFixture("grey.jpg")));
     ASSERT_TRUE(got.has_value());

@@ -219,6 +219,15 @@ std::vector<std::vector<std::string>> readmeCommandBlocks() {
     return blocks;
 }
 
+// The block whose first line starts with `start`; empty when the README has none.
+std::vector<std::string> readmeBlock(const std::string& start) {
+    for (std::vector<std::string>& block : readmeCommandBlocks()) {
+        if (!block.empty() && block[0].compare(0, start.size(), start) == 0) return std::move(block);
+    }
+    ADD_FAILURE() << "no ```bat block of the README starts with " << start;
+    return {};
+}
+
 std::string withoutRegSwitch(std::string line) {
     const std::string flag = " /reg:64";
     const size_t at = line.find(flag);
@@ -269,8 +278,8 @@ PromptRun runAtPrompt(const std::string& line, const std::string& folder, bool w
 }
 
 TEST_F(ApplyClearTest, ReadmeCommandsCopyWhatApplyWroteToAnotherPc) {
-    const std::vector<std::vector<std::string>> blocks = readmeCommandBlocks();
-    ASSERT_EQ(blocks.size(), 2u) << "one block for the PC set up, one for each other PC";
+    // One block for the PC set up, one for each other PC.
+    const std::vector<std::vector<std::string>> blocks = {readmeBlock("reg export"), readmeBlock("reg import")};
     controls_.selection = 4;
     applyPreset(services_);
     controls_.texts[ControlId::编辑框7] = bg_;
@@ -319,7 +328,7 @@ TEST_F(ApplyClearTest, ReadmeCommandsCopyWhatApplyWroteToAnotherPc) {
 TEST_F(ApplyClearTest, ReadmeRegSwitchReachesTheNativeRegistryFromA32BitPrompt) {
     if (!onWow64()) GTEST_SKIP() << "32-bit Windows has one registry view";
     applySettings(services_);
-    const std::string exportLine = readmeCommandBlocks().at(0).at(0);
+    const std::string exportLine = readmeBlock("reg export").at(0);
     ASSERT_NE(exportLine.find("OEMInformation"), std::string::npos) << exportLine;
     const std::string stick = scratchFolder("stick");
     EXPECT_NE(runAtPrompt(withoutRegSwitch(exportLine), stick, true).exitCode, 0u)
@@ -328,6 +337,40 @@ TEST_F(ApplyClearTest, ReadmeRegSwitchReachesTheNativeRegistryFromA32BitPrompt) 
     EXPECT_EQ(run.exitCode, 0u) << run.output;
     EXPECT_FALSE(fileBytes(stick + "\\oeminfo.reg").empty());
     removeTree(stick);
+}
+
+TEST_F(ApplyClearTest, ReadmeUndoCommandsRemoveEveryTraceAndTheGuideGivesTheSame) {
+    const std::vector<std::string> undo = readmeBlock("rmdir");
+    ASSERT_EQ(undo.size(), 3u);
+    controls_.selection = 4;
+    applyPreset(services_);
+    controls_.texts[ControlId::编辑框7] = bg_;
+    applySettings(services_);
+    ASSERT_TRUE(folderExists(info() + "\\Backgrounds"));
+    // A value beside ours under the switch's key belongs to Windows and must survive the undo.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSwitchKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::vector<BYTE> theirs = sz("theirs");
+    RegSetValueExA(key, "Other", 0, REG_SZ, theirs.data(), static_cast<DWORD>(theirs.size()));
+    RegCloseKey(key);
+
+    const std::string prompt = scratchFolder("prompt-folder");
+    for (const std::string& line : undo) {
+        const PromptRun run = runAtPrompt(forThisWindows(line), prompt);
+        EXPECT_EQ(run.exitCode, 0u) << forThisWindows(line) << "\n" << run.output;
+    }
+    EXPECT_FALSE(folderExists(info()));
+    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kOemKey, KEY_WOW64_64KEY));
+    EXPECT_FALSE(queryValue(HKEY_LOCAL_MACHINE, kSwitchKey, "OEMBackground").found);
+    EXPECT_EQ(queryValue(HKEY_LOCAL_MACHINE, kSwitchKey, "Other").bytes, theirs);
+    removeTree(prompt);
+
+    // 使用说明.txt tells the same three lines; a fix to one guide alone would leave the other wrong.
+    const std::vector<uint8_t> guideBytes = fileBytes(OEMDIY_USER_GUIDE);
+    const std::string guide(guideBytes.begin(), guideBytes.end());
+    for (const std::string& line : undo) EXPECT_NE(guide.find("    " + line + "\n"), std::string::npos) << line;
 }
 
 TEST_F(ApplyClearTest, BlockedFolderIsReportedNotCelebrated) {

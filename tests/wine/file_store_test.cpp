@@ -29,6 +29,13 @@ TEST_F(FileStoreTest, ReadGivesTheWholeFileOrNothing) {
     HANDLE writer = CreateFileA(at("locked.bin").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    // 2 GiB does not fit a ByteBuffer's signed count. Sparse, so it costs no disk.
+    HANDLE big = CreateFileA(at("2gib.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(big, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER end;
+    end.QuadPart = LONGLONG{1} << 31;
+    ASSERT_TRUE(SetFilePointerEx(big, end, nullptr, FILE_BEGIN) && SetEndOfFile(big));
+    CloseHandle(big);
 
     struct Case { std::string path; std::vector<uint8_t> want; };
     const Case cases[] = {
@@ -38,6 +45,7 @@ TEST_F(FileStoreTest, ReadGivesTheWholeFileOrNothing) {
         {at("empty.bin"), {}},
         {at("folder"), {}},
         {at("locked.bin"), {}},
+        {at("2gib.bin"), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
