@@ -101,6 +101,7 @@ using UniqueFind = UniqueHandle<HANDLE, CloseFindHandle>;
 using UniqueKey = UniqueHandle<HKEY, CloseRegistryKey>;
 using UniqueBitmap = UniqueHandle<HBITMAP, DeleteGdiObject>;
 using UniqueBrush = UniqueHandle<HBRUSH, DeleteGdiObject>;
+using UniqueFont = UniqueHandle<HFONT, DeleteGdiObject>;
 using UniqueMemoryDc = UniqueHandle<HDC, DeleteMemoryDc>;
 using UniqueIcon = UniqueHandle<HICON, DestroyIconHandle>;
 

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's layout as data: caption, size, colours and the 26 controls in the window's own
 // order. The Windows side turns each kind into its class and styles; the focus order comes from here.
+// Every length is in pixels at 96 DPI, as designed; the creation loop scales them to the system DPI.
 
 #include <array>
 #include <cstdint>

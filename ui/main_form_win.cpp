@@ -1,5 +1,6 @@
 #include "main_form_win.h"
 
+#include "handles_win.h"
 #include "presets.h"
 
 namespace {
@@ -77,6 +78,18 @@ LRESULT GroupBox::windowProc(UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
+int formPixels(int length) {
+    // The system DPI is fixed for a session on Windows 7 (a change asks the user to log off), so one read
+    // serves the whole run. A process that declares itself DPI-aware sees the real value here; any other
+    // would be told 96 and enlarged as a bitmap.
+    static const int dpi = [] {
+        ScreenDc screen;
+        const int logPixels = screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
+        return logPixels > 0 ? logPixels : USER_DEFAULT_SCREEN_DPI;
+    }();
+    return MulDiv(length, dpi, USER_DEFAULT_SCREEN_DPI);
+}
+
 bool createMainFormControls(HWND window, MainFormWindows& form) {
     std::map<ControlId, HWND>& controls = form.controls;
     HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -89,9 +102,11 @@ bool createMainFormControls(HWND window, MainFormWindows& form) {
             const auto found = controls.find(row.parent);
             parent = found == controls.end() ? nullptr : found->second;
         }
+        // A combo box's height is that of its field and its dropped-down list together.
         const int height = row.kind == ControlKind::ComboBox ? kComboDropHeight : row.height;
         void* param = row.kind == ControlKind::PictureBox ? static_cast<BoundWindow*>(&form.pictureBox) : nullptr;
-        HWND h = CreateWindowExA(0, kc.className, row.text, kc.style, row.left, row.top, row.width, height, parent,
+        HWND h = CreateWindowExA(0, kc.className, row.text, kc.style, formPixels(row.left),
+                                 formPixels(row.top), formPixels(row.width), formPixels(height), parent,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance, param);
         if (h == nullptr) return false;
         SendMessageA(h, WM_SETFONT, font, FALSE);

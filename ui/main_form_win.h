@@ -38,7 +38,12 @@ struct MainFormWindows {
     std::map<ControlId, HWND> controls;
 };
 
-// Creates the form's controls under `window` in the table's order, each with its class, styles, position
-// and the default GUI font; fills the combo box with the presets' entries and leaves its field empty.
-// The picture box's class must be registered. False when a control cannot be created.
+// A length of the written layout (main_form.h, drawn at 96 DPI) in device pixels at the system DPI, which
+// is read once, on the first call: MulDiv(length, dpi, 96). Unchanged at 96 DPI.
+int formPixels(int length);
+
+// Creates the form's controls under `window` in the table's order, each with its class, styles, the
+// table's position scaled by formPixels, and the default GUI font; fills the combo box with the presets'
+// entries and leaves its field empty. The picture box's class must be registered. False when a control
+// cannot be created.
 bool createMainFormControls(HWND window, MainFormWindows& form);

@@ -25,9 +25,12 @@ MainWindow::~MainWindow() { destroyWindow(); }
 
 bool MainWindow::create() {
     if (!registerClasses()) return false;
-    const int x = centredOrigin(GetSystemMetrics(SM_CXSCREEN), kMainWidth);
-    const int y = centredOrigin(GetSystemMetrics(SM_CYSCREEN), kMainHeight);
-    if (!load(0, kClassName, kMainCaption, kMainWindowStyle, x, y, kMainWidth, kMainHeight)) return false;
+    // The whole outer size follows the DPI: Windows 7 sizes the caption and the frame from the DPI too, so
+    // the client area grows with the controls inside it.
+    const int width = formPixels(kMainWidth), height = formPixels(kMainHeight);
+    const int x = centredOrigin(GetSystemMetrics(SM_CXSCREEN), width);
+    const int y = centredOrigin(GetSystemMetrics(SM_CYSCREEN), height);
+    if (!load(0, kClassName, kMainCaption, kMainWindowStyle, x, y, width, height)) return false;
     if (hwnd_ == nullptr) return true;  // closed itself while being created: nothing left to show
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     SetForegroundWindow(hwnd_);

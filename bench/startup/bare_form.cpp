@@ -49,9 +49,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     wc.lpszClassName = "BareForm";
     if (RegisterClassA(&wc) == 0 || !PictureBox::registerClass()) return 1;
 
-    const int x = centredOrigin(GetSystemMetrics(SM_CXSCREEN), kMainWidth);
-    const int y = centredOrigin(GetSystemMetrics(SM_CYSCREEN), kMainHeight);
-    HWND hwnd = CreateWindowExA(0, wc.lpszClassName, kMainCaption, kMainWindowStyle, x, y, kMainWidth, kMainHeight,
+    const int width = formPixels(kMainWidth), height = formPixels(kMainHeight);
+    const int x = centredOrigin(GetSystemMetrics(SM_CXSCREEN), width);
+    const int y = centredOrigin(GetSystemMetrics(SM_CYSCREEN), height);
+    HWND hwnd = CreateWindowExA(0, wc.lpszClassName, kMainCaption, kMainWindowStyle, x, y, width, height,
                                 nullptr, nullptr, instance, nullptr);
     if (hwnd == nullptr) return 1;
     // Shown as the program shows its form: activated, the focus in 编辑框1.

@@ -252,6 +252,24 @@ TEST(Executable, CarriesOneIconGroupVersionAndManifest) {
     }
 }
 
+// Read back as the system reads it, through an activation context made from the program's manifest: a
+// setting in the wrong namespace or element would be ignored there, and Windows 7 would blur the window.
+TEST(Executable, DeclaresItselfDpiAwareInItsManifest) {
+    ACTCTXA request{};
+    request.cbSize = sizeof request;
+    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    request.lpSource = OEMDIY_EXE;
+    request.lpResourceName = MAKEINTRESOURCEA(1);
+    HANDLE context = CreateActCtxA(&request);
+    ASSERT_NE(context, INVALID_HANDLE_VALUE);
+    wchar_t value[32] = L"";
+    SIZE_T written = 0;
+    EXPECT_TRUE(QueryActCtxSettingsW(0, context, L"http://schemas.microsoft.com/SMI/2005/WindowsSettings",
+                                     L"dpiAware", value, sizeof value / sizeof value[0], &written));
+    EXPECT_STREQ(value, L"true");
+    ReleaseActCtx(context);
+}
+
 // One run of the program shared by the tests of the form, in the order written: each test leaves the
 // form as the next one expects it (the window open, no box or dialog showing).
 class Form : public ::testing::Test {

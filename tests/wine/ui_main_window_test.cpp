@@ -1,6 +1,8 @@
 // The main window and its logo box, created in this process with recording services behind them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "app_frame_win.h"
@@ -88,6 +90,130 @@ TEST_F(MainWindowTest, BuildsEveryControlFromTheTableWithTheDefaultGuiFont) {
     EXPECT_EQ(SendMessageA(window_->control(ControlId::组合框1), CB_GETITEMHEIGHT, 0, 0),
               SendMessageA(probe, CB_GETITEMHEIGHT, 0, 0) + 1);
     DestroyWindow(probe);
+}
+
+// The rectangle of a control in its parent's client area.
+RECT rectInParent(HWND h) {
+    RECT r;
+    GetWindowRect(h, &r);
+    MapWindowPoints(nullptr, GetParent(h), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// A written length at the system DPI, exactly; the window may round it either way.
+double atDpi(int length, int dpi) { return length * dpi / 96.0; }
+
+TEST_F(MainWindowTest, EveryLengthOfTheLayoutFollowsTheSystemDpi) {
+    const int dpi = checkedScreenDpi();
+    HWND main = window_->hwnd();
+    for (const FormControl& row : kMainForm) {
+        if (row.kind == ControlKind::FileDialog) continue;
+        SCOPED_TRACE(static_cast<int>(row.id));
+        HWND h = window_->control(row.id);
+        ASSERT_NE(h, nullptr);
+        const RECT r = rectInParent(h);
+        EXPECT_NEAR(r.left, atDpi(row.left, dpi), 1.0);
+        EXPECT_NEAR(r.top, atDpi(row.top, dpi), 1.0);
+        EXPECT_NEAR(r.right - r.left, atDpi(row.width, dpi), 1.0);
+        RECT onScreen;
+        GetWindowRect(h, &onScreen);
+        if (row.kind == ControlKind::ComboBox) {
+            // The combo box's own height is its field's; the written height bounds the dropped-down list,
+            // which shows whole items only and so may end up to one item short of it.
+            COMBOBOXINFO info{};
+            info.cbSize = sizeof info;
+            ASSERT_TRUE(GetComboBoxInfo(h, &info));
+            SendMessageA(h, CB_SHOWDROPDOWN, TRUE, 0);
+            RECT list;
+            GetWindowRect(info.hwndList, &list);
+            SendMessageA(h, CB_SHOWDROPDOWN, FALSE, 0);
+            const double bound = atDpi(kComboDropHeight, dpi);
+            const auto item = static_cast<double>(SendMessageA(h, CB_GETITEMHEIGHT, 0, 0));
+            EXPECT_LE(list.bottom - onScreen.top, bound + 1.0);
+            EXPECT_GT(list.bottom - onScreen.top, bound - item - 1.0);
+        } else {
+            EXPECT_NEAR(r.bottom - r.top, atDpi(row.height, dpi), 1.0);
+        }
+
+        // Whole inside the window's client area, group boxes' children included.
+        RECT client;
+        GetClientRect(main, &client);
+        MapWindowPoints(main, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        EXPECT_GE(onScreen.left, client.left);
+        EXPECT_GE(onScreen.top, client.top);
+        EXPECT_LE(onScreen.right, client.right);
+        EXPECT_LE(onScreen.bottom, client.bottom);
+    }
+
+    // The outer size, frame and caption included, and the centring use the scaled size; 550 x 291 at 96.
+    RECT outer;
+    GetWindowRect(main, &outer);
+    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    EXPECT_NEAR(width, atDpi(kMainWidth, dpi), 1.0);
+    EXPECT_NEAR(height, atDpi(kMainHeight, dpi), 1.0);
+    EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+    EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
+    RECT client;
+    GetClientRect(main, &client);
+    std::printf("[ dpi %d ] outer %d x %d, client %ld x %ld\n", dpi, width, height, client.right,
+                client.bottom);
+}
+
+// A caption is cut when its text outgrows its control. At 96 DPI each caption fills its control by a
+// certain share; at any other DPI it may fill no more of it. The share at 96 is measured here too, with
+// the form's font made at the size it has at 96 DPI.
+TEST_F(MainWindowTest, CaptionsFillTheirControlsNoMoreThanAtNinetySixDpi) {
+    const int dpi = checkedScreenDpi();
+    const auto formFont = reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    LOGFONTA at96{};
+    ASSERT_NE(GetObjectA(formFont, sizeof at96, &at96), 0);
+    at96.lfHeight = MulDiv(at96.lfHeight, 96, dpi);
+    at96.lfWidth = MulDiv(at96.lfWidth, 96, dpi);
+    UniqueFont font96(CreateFontIndirectA(&at96));
+    ASSERT_TRUE(font96);
+    ScreenDc screen;
+    const auto textWidth = [&](HFONT font, const char* text) {
+        SelectGuard keep(screen.get(), font);
+        SIZE size{};
+        GetTextExtentPoint32A(screen.get(), text, static_cast<int>(strlen(text)), &size);
+        return static_cast<double>(size.cx);
+    };
+    for (const FormControl& row : kMainForm) {
+        const ControlKind k = row.kind;
+        if (k != ControlKind::Label && k != ControlKind::Button && k != ControlKind::GroupBox) continue;
+        SCOPED_TRACE(static_cast<int>(row.id));
+        HWND h = window_->control(row.id);
+        ASSERT_NE(h, nullptr);
+        const RECT r = rectInParent(h);
+        const auto font = reinterpret_cast<HFONT>(SendMessageA(h, WM_GETFONT, 0, 0));
+        ASSERT_EQ(font, formFont);
+        const double width = textWidth(font, row.text);
+        const double share = width / (r.right - r.left);
+        const double share96 = textWidth(font96.get(), row.text) / row.width;
+        EXPECT_LE(share, share96 + 0.02);
+        std::printf("[ dpi %d ] %-18s %4.0f px in %3ld px: %.3f (at 96: %.3f)\n", dpi, row.text, width,
+                    r.right - r.left, share, share96);
+    }
+}
+
+TEST_F(MainWindowTest, LogoBoxDrawsTheLogoAtItsNaturalSizeInsideScaledToTheSystemDpi) {
+    const int dpi = checkedScreenDpi();
+    // 120 x 120: red, its last column and row black.
+    const std::vector<uint8_t> logo =
+        bmp(120, 120, [](int x, int y) { return x == 119 || y == 119 ? RGB(0, 0, 0) : RGB(255, 0, 0); });
+    window_->setPicture(ControlId::图片框2, ByteBuffer(logo));
+    const Painted p = paintClient(window_->control(ControlId::图片框2));
+    EXPECT_NEAR(p.width, atDpi(120, dpi) - 2, 1.0) << "the written size less the one-pixel border";
+    EXPECT_NEAR(p.height, atDpi(120, dpi) - 2, 1.0);
+    EXPECT_EQ(p.at(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(p.at(std::min(p.width, 119) - 1, std::min(p.height, 119) - 1), RGB(255, 0, 0));
+    if (p.width > 120 && p.height > 120) {
+        // Whole, not enlarged: the black edge at 119, the form's blue beyond.
+        EXPECT_EQ(p.at(119, 119), RGB(0, 0, 0));
+        EXPECT_EQ(p.at(120, 60), kBlue);
+        EXPECT_EQ(p.at(60, 120), kBlue);
+        EXPECT_EQ(p.at(p.width - 1, p.height - 1), kBlue);
+    }
 }
 
 TEST_F(MainWindowTest, CreatedEventAppliesWhateverSelectionTheComboReports) {

@@ -2,6 +2,8 @@
 // there is nothing to show.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "app_frame_win.h"
 #include "core_fakes.h"
 #include "preview_window_win.h"
@@ -53,6 +55,38 @@ TEST_F(PreviewTest, CoversThePrimaryScreenFramelessAndReadsTheFileOnce) {
     const Painted shot = paintClient(p->hwnd());
     EXPECT_EQ(shot.at(5, 5), RGB(255, 0, 0));
     EXPECT_EQ(shot.at(shot.width - 5, shot.height - 5), RGB(0, 0, 255));
+}
+
+// At 125% and 150% a program that Windows enlarges as a bitmap sees a smaller screen and shows its
+// picture blurred. The display mode is the screen in real pixels, whatever the process is told; a picture
+// of exactly that size must come out pixel for pixel.
+TEST_F(PreviewTest, CoversTheScreenInRealPixelsAtTheSystemDpi) {
+    checkedScreenDpi();
+    DEVMODEA mode{};
+    mode.dmSize = sizeof mode;
+    ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode));
+    const int width = static_cast<int>(mode.dmPelsWidth), height = static_cast<int>(mode.dmPelsHeight);
+    // Neighbouring pixels differ, so any enlargement or shift shows.
+    const auto colour = [](int x, int y) {
+        return RGB((x * 7) & 0xFF, (y * 13) & 0xFF, (x ^ y) & 1 ? 0xFF : 0x00);
+    };
+    files_.files[kPath] = ByteBuffer(bmp(width, height, colour));
+    previews_.openPreview();
+    PreviewWindow* p = previews_.current();
+    ASSERT_NE(p, nullptr);
+    RECT r;
+    GetWindowRect(p->hwnd(), &r);
+    using Edges = std::array<LONG, 4>;
+    EXPECT_EQ((Edges{r.left, r.top, r.right, r.bottom}), (Edges{0, 0, width, height}));
+
+    const Painted shot = paintClient(p->hwnd());
+    ASSERT_EQ(shot.width, width);
+    ASSERT_EQ(shot.height, height);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) wrong += shot.at(x, y) != colour(x, y);
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(PreviewTest, ReopeningBringsBackTheOpenOneWithoutReadingAgain) {

@@ -1,11 +1,15 @@
 #pragma once
 // Helpers for the window tests: pumping this thread's messages, painting a window into a bitmap of our
-// own, and small BMP files.
+// own, small BMP files and the screen's DPI.
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "handles_win.h"
 #include "win32.h"
 #include "wine_test_support.h"
 
@@ -30,6 +34,16 @@ inline void pumpUntilIdle() {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+}
+
+// The system DPI as the screen reports it. A run that was asked for another DPI (OEMDIY_DPI, which picks
+// the prefix) fails here instead of passing quietly at 96.
+inline int checkedScreenDpi() {
+    ScreenDc screen;
+    const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
+    const char* asked = std::getenv("OEMDIY_DPI");
+    EXPECT_EQ(dpi, asked && *asked ? std::atoi(asked) : 96) << "the prefix's LogPixels";
+    return dpi;
 }
 
 // Paints a window's client area into a bitmap of our own, whatever is on the screen.
