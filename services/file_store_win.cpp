@@ -58,18 +58,24 @@ ByteBuffer WinFileStore::readWholeFile(const std::string& path) {
     return ByteBuffer(std::move(copy));
 }
 
-bool WinFileStore::writeWholeFile(const std::string& path, const std::vector<const ByteBuffer*>& buffers) {
-    if (path.empty()) return false;
+WriteResult WinFileStore::writeWholeFile(const std::string& path,
+                                         const std::vector<const ByteBuffer*>& buffers) {
+    if (path.empty()) return WriteResult::Failed;
     UniqueFile file(CreateFileA(creationPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
+    if (!file) return WriteResult::Failed;
     for (const ByteBuffer* buffer : buffers) {
         if (buffer == nullptr || buffer->empty()) continue;
         DWORD written = 0;
         const DWORD want = static_cast<DWORD>(buffer->count());
-        if (!WriteFile(file.get(), buffer->data(), want, &written, nullptr) || written != want) return false;
+        if (!WriteFile(file.get(), buffer->data(), want, &written, nullptr)) {
+            const DWORD error = GetLastError();
+            return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? WriteResult::DiskFull
+                                                                                : WriteResult::Failed;
+        }
+        if (written != want) return WriteResult::Failed;
     }
-    return true;
+    return WriteResult::Written;
 }
 
 int64_t WinFileStore::writtenFileSize(const std::string& path) {

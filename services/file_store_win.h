@@ -14,7 +14,8 @@ public:
 
     bool createDirectory(const std::string& path) override;
     ByteBuffer readWholeFile(const std::string& path) override;
-    bool writeWholeFile(const std::string& path, const std::vector<const ByteBuffer*>& buffers) override;
+    WriteResult writeWholeFile(const std::string& path,
+                               const std::vector<const ByteBuffer*>& buffers) override;
     using FileStore::writeWholeFile;
     int64_t writtenFileSize(const std::string& path) override;
     std::vector<std::string> writtenFolderFiles(const std::string& folder) override;
