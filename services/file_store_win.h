@@ -1,6 +1,6 @@
 #pragma once
-// FileStore over the Windows file functions. Files are handled whole; every handle is closed before the
-// call returns.
+// FileStore over the Windows file functions. Files are handled whole: a write swaps in a finished file
+// (file_replace.h), and every handle is closed before the call returns.
 
 #include "system_services.h"
 

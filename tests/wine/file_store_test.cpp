@@ -62,6 +62,18 @@ TEST_F(FileStoreTest, WriteReplacesTheWholeFile) {
     const ByteBuffer a = ByteBuffer::fromString("abc"), none, b = ByteBuffer::fromString("de");
     EXPECT_EQ(store_.writeWholeFile(at("three.bin"), {&a, &none, &b}), WriteResult::Written);
     EXPECT_EQ(fileBytes(at("three.bin")), bytes("abcde"));
+
+    std::vector<std::string> names = store_.writtenFolderFiles(dir_);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"long.bin", "three.bin"})) << "no temporary file stays";
+}
+
+TEST_F(FileStoreTest, WriteTakesOverWhatAPowerCutLeftBehind) {
+    writeFileBytes(at("pic.jpg"), bytes("old"));
+    writeFileBytes(at("pic.jpg.oemdiy.tmp"), bytes("half of an earlier, longer write"));
+    EXPECT_EQ(store_.writeWholeFile(at("pic.jpg"), ByteBuffer::fromString("new")), WriteResult::Written);
+    EXPECT_EQ(fileBytes(at("pic.jpg")), bytes("new"));
+    EXPECT_FALSE(fileExists(at("pic.jpg.oemdiy.tmp")));
 }
 
 TEST_F(FileStoreTest, WriteFailuresTouchNothing) {
@@ -77,6 +89,7 @@ TEST_F(FileStoreTest, WriteFailuresTouchNothing) {
     EXPECT_EQ(store_.writeWholeFile(at("busy.bin"), ByteBuffer::fromString("new")), WriteResult::Failed);
     CloseHandle(holder);
     EXPECT_EQ(fileBytes(at("busy.bin")), bytes("old"));
+    EXPECT_FALSE(fileExists(at("busy.bin.oemdiy.tmp")));
 }
 
 TEST_F(FileStoreTest, CreateDirectoryMakesOnlyTheLastLevel) {
