@@ -14,6 +14,7 @@ constexpr const char* kClearDone = "恢复成功！";
 constexpr const char* kClearCaption = "提示 ";  // the trailing blank is part of the caption
 constexpr const char* kClearIncomplete = "恢复未完成！以下项目未能写入：";
 constexpr const char* kRunAsAdmin = "请以管理员身份运行本程序后重试。";
+constexpr const char* kFreeDiskSpace = "请清理系统盘空间后重试。";
 constexpr const char* kBackgroundUnreadable = "背景图片无法读取：";
 constexpr const char* kChooseBackgroundAgain = "请重新选择背景图片后重试。";
 constexpr const char* kPreferredBackgrounds =
@@ -25,16 +26,24 @@ std::string valuePath(const char* name) { return std::string(oem_paths::kOemKey)
 
 // Every step runs whatever the earlier ones returned; only the closing message depends on them, so the
 // user is never told "done" about a write that did not happen (without administrator rights, say).
-// The closing advice names only what can help: rights for a failed write into the system, another
-// choice for a background that cannot be read. Notes come last, about what was written but will not be
+// The closing advice names only what can help: rights for a write into the system that failed, room on
+// the system disk for a file that did not fit (rights would not help there), another choice for a
+// background that cannot be read. Notes come last, about what was written but will not be
 // seen; a message that carries one is a warning, even after "done".
 class Outcome {
 public:
-    // A write into the system: a file or a registry value.
+    // A write into the system: a registry value, or a file, which may also have found the disk full.
     void check(bool ok, const std::string& item) {
-        if (ok) return;
+        checkFile(ok ? WriteResult::Written : WriteResult::Failed, item);
+    }
+    void checkFile(WriteResult result, const std::string& item) {
+        if (result == WriteResult::Written) return;
         failed_.push_back(item);
-        writeFailed_ = true;
+        if (result == WriteResult::DiskFull) {
+            diskFull_ = true;
+        } else {
+            writeFailed_ = true;
+        }
     }
     void backgroundUnreadable(const std::string& path) {
         failed_.push_back(kBackgroundUnreadable + path);
@@ -49,6 +58,7 @@ public:
             text = incomplete;
             for (const std::string& item : failed_) text += "\r\n" + item;
             if (writeFailed_) text += std::string("\r\n") + kRunAsAdmin;
+            if (diskFull_) text += std::string("\r\n") + kFreeDiskSpace;
             if (backgroundUnreadable_) text += std::string("\r\n") + kChooseBackgroundAgain;
         }
         for (const std::string& line : notes_) text += "\r\n" + line;
@@ -60,6 +70,7 @@ private:
     std::vector<std::string> failed_;
     std::vector<std::string> notes_;
     bool writeFailed_ = false;
+    bool diskFull_ = false;
     bool backgroundUnreadable_ = false;
 };
 
@@ -73,7 +84,7 @@ void writeText(CoreServices& s, Outcome& outcome, const char* name, const std::s
 // and is written (empty) as before.
 void writeOrKeep(CoreServices& s, Outcome& outcome, const char* target, const ByteBuffer& bytes) {
     if (bytes.empty() && s.files.writtenFileSize(target) > 0) return;
-    outcome.check(s.files.writeWholeFile(target, bytes), target);
+    outcome.checkFile(s.files.writeWholeFile(target, bytes), target);
 }
 
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -31,6 +31,10 @@ public:
     virtual bool writeValue(int root, const std::string& path, const RegistryValue& value) = 0;
 };
 
+// How a whole-file write ended. Of the reasons a write can fail, only the one that changes the user's
+// remedy is told apart: a full disk (more rights would not help).
+enum class WriteResult { Written, DiskFull, Failed };
+
 class FileStore {
 public:
     virtual ~FileStore() = default;
@@ -38,8 +42,11 @@ public:
     virtual bool createDirectory(const std::string& path) = 0;
     // The whole file; empty for an empty path, a missing, locked, empty or unreadable file.
     virtual ByteBuffer readWholeFile(const std::string& path) = 0;
-    // Creates or empties the file, then writes the buffers in order; true when every byte was written.
-    virtual bool writeWholeFile(const std::string& path, const std::vector<const ByteBuffer*>& buffers) = 0;
+    // Makes the buffers, in order, the whole content of the file. Written when every byte is in place;
+    // after a failure the file keeps its earlier content, unless the folder's rights allowed only a
+    // plain overwrite.
+    virtual WriteResult writeWholeFile(const std::string& path,
+                                       const std::vector<const ByteBuffer*>& buffers) = 0;
     // Size in bytes of a file this program writes, looked up where writeWholeFile puts it (which is not
     // where a read of the same path looks under WOW64); -1 when there is no such file or it is a folder.
     virtual int64_t writtenFileSize(const std::string& path) = 0;
@@ -47,7 +54,7 @@ public:
     // writeWholeFile puts files, in no particular order; empty when the folder is missing or unreadable.
     virtual std::vector<std::string> writtenFolderFiles(const std::string& folder) = 0;
 
-    bool writeWholeFile(const std::string& path, const ByteBuffer& buffer) {
+    WriteResult writeWholeFile(const std::string& path, const ByteBuffer& buffer) {
         return writeWholeFile(path, std::vector<const ByteBuffer*>{&buffer});
     }
 };

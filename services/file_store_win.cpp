@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "file_replace.h"
 #include "handles_win.h"
 #include "win32.h"
 
@@ -10,6 +11,65 @@ namespace {
 
 constexpr char kSystemFolder[] = "C:\\Windows\\System32\\";
 constexpr char kNativeSystemFolder[] = "C:\\Windows\\Sysnative\\";
+
+// Sorted the moment a call fails, before anything else can change the thread's last error.
+StepResult failedStep() {
+    switch (GetLastError()) {
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return StepResult::DiskFull;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_UNABLE_TO_REMOVE_REPLACED:  // the target could not be deleted: its rights, as a rule
+            return StepResult::Denied;
+        default:
+            return StepResult::Failed;
+    }
+}
+
+class WinFileSteps : public FileSteps {
+public:
+    StepResult create(const std::string& path) override {
+        file_.reset(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                nullptr));
+        return file_ ? StepResult::Done : failedStep();
+    }
+    StepResult write(const ByteBuffer& bytes) override {
+        // Windows writes a disk file whole or fails and says why. Wine hands on the host's short write()
+        // as a success (64 KiB of 200 KB on a full tmpfs), and only the next call tells the reason, so the
+        // rest is written until it is all in or a call fails.
+        const uint8_t* at = bytes.data();
+        size_t left = bytes.bytes().size();
+        while (left > 0) {
+            DWORD written = 0;
+            if (!WriteFile(file_.get(), at, static_cast<DWORD>(left), &written, nullptr)) return failedStep();
+            if (written == 0) return StepResult::Failed;
+            at += written;
+            left -= written;
+        }
+        return StepResult::Done;
+    }
+    StepResult flush() override { return FlushFileBuffers(file_.get()) ? StepResult::Done : failedStep(); }
+    void close() override { file_.reset(); }
+    StepResult swap(const std::string& from, const std::string& target) override {
+        if (GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            // Unlike a rename, ReplaceFileA gives the new file the target's attributes and security (on
+            // Windows; Wine's drops the attributes).
+            if (ReplaceFileA(target.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr)) {
+                return StepResult::Done;
+            }
+            // Any other failure leaves both files as they were. This one has deleted the target without
+            // renaming the new file, which is complete: moving it in is all that is left to do.
+            if (GetLastError() != ERROR_UNABLE_TO_MOVE_REPLACEMENT) return failedStep();
+        }
+        return MoveFileExA(from.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                   ? StepResult::Done
+                   : failedStep();
+    }
+    void remove(const std::string& path) override { DeleteFileA(path.c_str()); }
+
+private:
+    UniqueFile file_;
+};
 
 }  // namespace
 
@@ -58,18 +118,12 @@ ByteBuffer WinFileStore::readWholeFile(const std::string& path) {
     return ByteBuffer(std::move(copy));
 }
 
-bool WinFileStore::writeWholeFile(const std::string& path, const std::vector<const ByteBuffer*>& buffers) {
-    if (path.empty()) return false;
-    UniqueFile file(CreateFileA(creationPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    for (const ByteBuffer* buffer : buffers) {
-        if (buffer == nullptr || buffer->empty()) continue;
-        DWORD written = 0;
-        const DWORD want = static_cast<DWORD>(buffer->count());
-        if (!WriteFile(file.get(), buffer->data(), want, &written, nullptr) || written != want) return false;
-    }
-    return true;
+WriteResult WinFileStore::writeWholeFile(const std::string& path,
+                                         const std::vector<const ByteBuffer*>& buffers) {
+    if (path.empty()) return WriteResult::Failed;
+    // The temporary file goes where the target goes, so under WOW64 it too is reached through Sysnative.
+    WinFileSteps steps;
+    return replaceWholeFile(steps, creationPath(path), buffers);
 }
 
 int64_t WinFileStore::writtenFileSize(const std::string& path) {

@@ -1,6 +1,6 @@
 #pragma once
-// FileStore over the Windows file functions. Files are handled whole; every handle is closed before the
-// call returns.
+// FileStore over the Windows file functions. Files are handled whole: a write swaps in a finished file
+// (file_replace.h), and every handle is closed before the call returns.
 
 #include "system_services.h"
 
@@ -14,7 +14,8 @@ public:
 
     bool createDirectory(const std::string& path) override;
     ByteBuffer readWholeFile(const std::string& path) override;
-    bool writeWholeFile(const std::string& path, const std::vector<const ByteBuffer*>& buffers) override;
+    WriteResult writeWholeFile(const std::string& path,
+                               const std::vector<const ByteBuffer*>& buffers) override;
     using FileStore::writeWholeFile;
     int64_t writtenFileSize(const std::string& path) override;
     std::vector<std::string> writtenFolderFiles(const std::string& folder) override;

@@ -62,7 +62,7 @@ class FakeFiles : public FileStore {
 public:
     explicit FakeFiles(CallLog& log) : log_(log) {}
     std::map<std::string, ByteBuffer> files;
-    bool failWrites = false;
+    WriteResult writeResult = WriteResult::Written;  // any other result leaves the file as it was
     bool createDirectory(const std::string& path) override {
         log_.add("mkdir " + path);
         return true;
@@ -72,13 +72,13 @@ public:
         auto it = files.find(path);
         return it == files.end() ? ByteBuffer() : it->second;
     }
-    bool writeWholeFile(const std::string& path, const std::vector<const ByteBuffer*>& buffers) override {
+    WriteResult writeWholeFile(const std::string& path,
+                               const std::vector<const ByteBuffer*>& buffers) override {
         std::vector<uint8_t> all;
         for (const ByteBuffer* b : buffers) all.insert(all.end(), b->bytes().begin(), b->bytes().end());
         log_.add("write " + path + " " + std::to_string(all.size()));
-        if (failWrites) return false;
-        files[path] = ByteBuffer(std::move(all));
-        return true;
+        if (writeResult == WriteResult::Written) files[path] = ByteBuffer(std::move(all));
+        return writeResult;
     }
     int64_t writtenFileSize(const std::string& path) override {
         log_.add("size " + path);

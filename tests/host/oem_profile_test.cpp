@@ -152,7 +152,7 @@ TEST(ApplySettings, UnreadableBackgroundAndFailedWritesAskForRightsThenAnotherPi
 TEST(ApplySettings, EveryFailedWriteIsListedAndNoStepIsSkipped) {
     CoreFixture f;
     fillProfile(f);
-    f.files.failWrites = true;
+    f.files.writeResult = WriteResult::Failed;
     f.registry.fail = true;
     applySettings(f.services);
     // All the steps of a successful run, still in order; with no background in place, no folder listing.
@@ -163,6 +163,39 @@ TEST(ApplySettings, EveryFailedWriteIsListedAndNoStepIsSkipped) {
                   kOem + "Manufacturer\r\n" + kOem + "Model\r\n" + kOem + "SupportHours\r\n" + kOem +
                   "SupportPhone\r\n" + kOem + "SupportURL\r\n" + kOem + "Logo\r\n" + kSwitch +
                   "\r\n请以管理员身份运行本程序后重试。");
+}
+
+TEST(ApplySettings, TheClosingAdviceFollowsWhyTheWritesFailed) {
+    const std::string admin = "请以管理员身份运行本程序后重试。", space = "请清理系统盘空间后重试。",
+                      again = "请重新选择背景图片后重试。";
+    struct Case {
+        const char* label;
+        bool registryFails;
+        bool backgroundUnreadable;
+        std::string items;  // the failed items' lines, in the order of the steps
+        std::vector<std::string> closing;
+    };
+    const std::string values = kOem + "Manufacturer\r\n" + kOem + "Model\r\n" + kOem + "SupportHours\r\n" +
+                               kOem + "SupportPhone\r\n" + kOem + "SupportURL\r\n" + kOem + "Logo\r\n" + kSwitch;
+    const Case cases[] = {
+        {"only a full disk: rights would not help", false, false, kLogo + "\r\n" + kBackground, {space}},
+        {"a full disk and refused values", true, false, kLogo + "\r\n" + kBackground + "\r\n" + values,
+         {admin, space}},
+        {"all three reasons", true, true, kLogo + "\r\n背景图片无法读取：D:\\bg.jpg\r\n" + values,
+         {admin, space, again}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CoreFixture f;
+        fillProfile(f);
+        f.files.writeResult = WriteResult::DiskFull;
+        f.registry.fail = c.registryFails;
+        if (c.backgroundUnreadable) f.files.files.erase("D:\\bg.jpg");
+        applySettings(f.services);
+        std::string want = "message 48 [提示] OEM信息设置未完成！以下项目未能写入：\r\n" + c.items;
+        for (const std::string& line : c.closing) want += "\r\n" + line;
+        EXPECT_EQ(f.log.lines.back(), want);
+    }
 }
 
 TEST(ResolutionBackgroundName, MatchesOnlyTheShapeLogonUiLooksFor) {
@@ -277,7 +310,7 @@ TEST(ApplyNotes, NoneWhenNoBackgroundIsInPlace) {
         SCOPED_TRACE(c.label);
         CoreFixture f;
         f.files.files[kBackgrounds + "background1024x768.jpg"] = bytesOfSize(256000);
-        f.files.failWrites = c.failWrites;
+        if (c.failWrites) f.files.writeResult = WriteResult::Failed;
         applySettings(f.services);
         EXPECT_EQ(std::count(f.log.lines.begin(), f.log.lines.end(), "list " + kInfo + "\\Backgrounds"), 0);
         EXPECT_EQ(f.log.lines.back(), c.want);

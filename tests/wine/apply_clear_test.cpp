@@ -1,6 +1,8 @@
 // Apply and clear through the real registry and file services, in a prefix laid out like Windows 7.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 #include "core_fakes.h"
@@ -29,6 +31,14 @@ std::vector<BYTE> sz(const std::string& s) {
     return b;
 }
 
+// Starts as a JPEG does; apply copies the bytes and looks at none of them.
+std::vector<uint8_t> jpegOfSize(size_t size, uint8_t fill) {
+    std::vector<uint8_t> bytes(size, fill);
+    bytes[0] = 0xFF;
+    bytes[1] = 0xD8;
+    return bytes;
+}
+
 class ApplyClearTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,6 +57,14 @@ protected:
         }
     }
     std::string info() const { return nativeSystemFolder() + "\\oobe\\info"; }
+    // As a user does it: a preset, then a background file that holds `background`, then confirm.
+    void applyWithBackground(int preset, const std::vector<uint8_t>& background) {
+        writeFileBytes(bg_, background);
+        controls_.selection = preset;
+        applyPreset(services_);
+        controls_.texts[ControlId::编辑框7] = bg_;
+        applySettings(services_);
+    }
 
     CallLog log_;
     FakeControls controls_{log_};
@@ -177,14 +195,8 @@ TEST_F(ApplyClearTest, WarnsOfAResolutionFileAndATooLargeBackground) {
         writeFileBytes(twin + "\\Backgrounds\\background800x600.jpg", {0xFF, 0xD8, 8});
     }
     // Typed by hand, so no size rule kept it out.
-    std::vector<uint8_t> large(256000, 0x55);
-    large[0] = 0xFF;
-    large[1] = 0xD8;
-    writeFileBytes(bg_, large);
-    controls_.selection = 0;
-    applyPreset(services_);
-    controls_.texts[ControlId::编辑框7] = bg_;
-    applySettings(services_);
+    const std::vector<uint8_t> large = jpegOfSize(256000, 0x55);
+    applyWithBackground(0, large);
 
     EXPECT_EQ(log_.lines.back(),
               "message 48 [提示] OEM信息设置完毕！请打开计算机的属性栏查看。\r\n"
@@ -194,6 +206,70 @@ TEST_F(ApplyClearTest, WarnsOfAResolutionFileAndATooLargeBackground) {
     // Written as always, and the file that wins is left alone.
     EXPECT_EQ(fileBytes(backgrounds + "\\BackgroundDefault.jpg"), large);
     EXPECT_EQ(fileBytes(backgrounds + "\\background1024x768.jpg"), (std::vector<uint8_t>{0xFF, 0xD8, 7}));
+}
+
+// The plain files in a folder, reached from outside, sorted.
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(ApplyClearTest, EachApplyLeavesExactlyTheNewFilesAndNothingElse) {
+    plantShownFiles(info());
+    const struct { int preset; std::vector<uint8_t> background; } rounds[] = {
+        {4, jpegOfSize(40000, 0x11)},
+        {3, jpegOfSize(700, 0x22)},  // shorter than the first: nothing of it may remain
+    };
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.preset);
+        applyWithBackground(round.preset, round.background);
+        EXPECT_EQ(log_.lines.back(), "message 64 [提示] OEM信息设置完毕！请打开计算机的属性栏查看。");
+        const ByteView logo = presetLogo(round.preset);
+        EXPECT_EQ(fileBytes(info() + "\\oemlogo.bmp"), std::vector<uint8_t>(logo.data, logo.data + logo.size));
+        EXPECT_EQ(fileBytes(info() + "\\Backgrounds\\BackgroundDefault.jpg"), round.background);
+        EXPECT_EQ(filesIn(info()), std::vector<std::string>{"oemlogo.bmp"});
+        EXPECT_EQ(filesIn(info() + "\\Backgrounds"), std::vector<std::string>{"BackgroundDefault.jpg"});
+    }
+}
+
+// Run by tools/small_disk_run.sh, which puts the native Backgrounds folder on a disk of its own that is
+// nearly full; a real full disk, not a simulated error. Elsewhere the test has no such disk and skips.
+class SmallDiskApplyTest : public ApplyClearTest {
+protected:
+    void SetUp() override {
+        if (std::getenv("OEMDIY_SMALL_DISK") == nullptr) GTEST_SKIP() << "needs tools/small_disk_run.sh";
+        ApplyClearTest::SetUp();  // empties the mounted folder; the mount point itself cannot go
+    }
+};
+
+TEST_F(SmallDiskApplyTest, AFullDiskKeepsTheEarlierBackgroundAndAsksForSpace) {
+    const std::string backgrounds = info() + "\\Backgrounds";
+    const std::vector<uint8_t> earlier = jpegOfSize(3000, 0x33);
+    writeFileBytes(backgrounds + "\\BackgroundDefault.jpg", earlier);
+    ASSERT_EQ(fileBytes(backgrounds + "\\BackgroundDefault.jpg"), earlier);
+    const std::vector<uint8_t> larger = jpegOfSize(200000, 0x44);  // typed by hand, so not size-checked
+    ULARGE_INTEGER free{};
+    ASSERT_TRUE(GetDiskFreeSpaceExA((backgrounds + "\\").c_str(), &free, nullptr, nullptr));
+    ASSERT_LT(free.QuadPart, larger.size()) << "the folder is not on the small disk";
+
+    applyWithBackground(0, larger);
+
+    EXPECT_EQ(log_.lines.back(),
+              "message 48 [提示] OEM信息设置未完成！以下项目未能写入：\r\n"
+              "C:\\Windows\\System32\\oobe\\info\\Backgrounds\\BackgroundDefault.jpg\r\n"
+              "请清理系统盘空间后重试。");
+    EXPECT_EQ(fileBytes(backgrounds + "\\BackgroundDefault.jpg"), earlier);
+    EXPECT_EQ(filesIn(backgrounds), std::vector<std::string>{"BackgroundDefault.jpg"});
+    const ByteView logo = presetLogo(0);  // on the system disk, which has room
+    EXPECT_EQ(fileBytes(info() + "\\oemlogo.bmp"), std::vector<uint8_t>(logo.data, logo.data + logo.size));
 }
 
 // Shops copy one PC's settings to others with the commands the README gives; a wrong one fails on every PC

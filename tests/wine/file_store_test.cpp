@@ -55,36 +55,49 @@ TEST_F(FileStoreTest, ReadGivesTheWholeFileOrNothing) {
     }
     CloseHandle(writer);
     // Our own read handle is closed again: the file can be written by anyone now.
-    EXPECT_TRUE(store_.writeWholeFile(at("locked.bin"), ByteBuffer::fromString("x")));
+    EXPECT_EQ(store_.writeWholeFile(at("locked.bin"), ByteBuffer::fromString("x")), WriteResult::Written);
 }
 
 TEST_F(FileStoreTest, WriteReplacesTheWholeFile) {
     writeFileBytes(at("long.bin"), bytes("a much longer old content"));
-    EXPECT_TRUE(store_.writeWholeFile(at("long.bin"), ByteBuffer::fromString("new")));
+    EXPECT_EQ(store_.writeWholeFile(at("long.bin"), ByteBuffer::fromString("new")), WriteResult::Written);
     EXPECT_EQ(fileBytes(at("long.bin")), bytes("new"));
 
-    EXPECT_TRUE(store_.writeWholeFile(at("long.bin"), ByteBuffer()));
+    EXPECT_EQ(store_.writeWholeFile(at("long.bin"), ByteBuffer()), WriteResult::Written);
     EXPECT_TRUE(fileExists(at("long.bin")));
     EXPECT_TRUE(fileBytes(at("long.bin")).empty());
 
     const ByteBuffer a = ByteBuffer::fromString("abc"), none, b = ByteBuffer::fromString("de");
-    EXPECT_TRUE(store_.writeWholeFile(at("three.bin"), {&a, &none, &b}));
+    EXPECT_EQ(store_.writeWholeFile(at("three.bin"), {&a, &none, &b}), WriteResult::Written);
     EXPECT_EQ(fileBytes(at("three.bin")), bytes("abcde"));
+
+    std::vector<std::string> names = store_.writtenFolderFiles(dir_);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"long.bin", "three.bin"})) << "no temporary file stays";
+}
+
+TEST_F(FileStoreTest, WriteTakesOverWhatAPowerCutLeftBehind) {
+    writeFileBytes(at("pic.jpg"), bytes("old"));
+    writeFileBytes(at("pic.jpg.oemdiy.tmp"), bytes("half of an earlier, longer write"));
+    EXPECT_EQ(store_.writeWholeFile(at("pic.jpg"), ByteBuffer::fromString("new")), WriteResult::Written);
+    EXPECT_EQ(fileBytes(at("pic.jpg")), bytes("new"));
+    EXPECT_FALSE(fileExists(at("pic.jpg.oemdiy.tmp")));
 }
 
 TEST_F(FileStoreTest, WriteFailuresTouchNothing) {
-    EXPECT_FALSE(store_.writeWholeFile("", ByteBuffer::fromString("x")));
+    EXPECT_EQ(store_.writeWholeFile("", ByteBuffer::fromString("x")), WriteResult::Failed);
 
-    EXPECT_FALSE(store_.writeWholeFile(at("nowhere\\file.bin"), ByteBuffer::fromString("x")));
+    EXPECT_EQ(store_.writeWholeFile(at("nowhere\\file.bin"), ByteBuffer::fromString("x")), WriteResult::Failed);
     EXPECT_FALSE(folderExists(at("nowhere")));
 
     // A file in use by someone who shares nothing keeps its content.
     writeFileBytes(at("busy.bin"), bytes("old"));
     HANDLE holder = CreateFileA(at("busy.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(store_.writeWholeFile(at("busy.bin"), ByteBuffer::fromString("new")));
+    EXPECT_EQ(store_.writeWholeFile(at("busy.bin"), ByteBuffer::fromString("new")), WriteResult::Failed);
     CloseHandle(holder);
     EXPECT_EQ(fileBytes(at("busy.bin")), bytes("old"));
+    EXPECT_FALSE(fileExists(at("busy.bin.oemdiy.tmp")));
 }
 
 TEST_F(FileStoreTest, CreateDirectoryMakesOnlyTheLastLevel) {
