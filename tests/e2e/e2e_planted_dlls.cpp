@@ -27,18 +27,6 @@ const char* const kPlanted[] = {
 
 const std::string kApplied = "OEM信息设置完毕！请打开计算机的属性栏查看。";
 
-std::vector<std::string> filesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-    } while (FindNextFileA(h, &found));
-    FindClose(h);
-    return names;
-}
-
 // WINEDLLOVERRIDES=<name>=n,b for the program alone. Wine reads that variable from the Unix environment
 // it was started with, which a Windows parent cannot change for its child; its per-program key in the
 // registry sets the same load order, for every process named oemdiy.exe while it exists.

@@ -208,20 +208,6 @@ TEST_F(ApplyClearTest, WarnsOfAResolutionFileAndATooLargeBackground) {
     EXPECT_EQ(fileBytes(backgrounds + "\\background1024x768.jpg"), (std::vector<uint8_t>{0xFF, 0xD8, 7}));
 }
 
-// The plain files in a folder, reached from outside, sorted.
-std::vector<std::string> filesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
-    } while (FindNextFileA(h, &found));
-    FindClose(h);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST_F(ApplyClearTest, EachApplyLeavesExactlyTheNewFilesAndNothingElse) {
     plantShownFiles(info());
     const struct { int preset; std::vector<uint8_t> background; } rounds[] = {

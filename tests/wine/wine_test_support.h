@@ -32,6 +32,8 @@ std::string wow64SystemFolder();
 std::vector<uint8_t> fileBytes(const std::string& path);  // empty when missing
 bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);
+// The plain files of a folder, sorted; empty when it is missing.
+std::vector<std::string> filesIn(const std::string& folder);
 void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 void removeTree(const std::string& path);  // files and folders, recursively; missing is fine
 
