@@ -39,7 +39,7 @@ test-host: bootstrap $(HOST)/Makefile
 
 test-win: deps $(WIN)/Makefile
 	cmake --build $(WIN) -j $(JOBS)
-	cd $(WIN) && tools=$(TOP)/tools && $$tools/with_display.sh ctest --output-on-failure
+	tools/win_tests.sh $(WIN)
 
 # Each fuzz target over its seeds and for a few seconds more; `make fuzz` is the long run.
 test-fuzz: bootstrap
