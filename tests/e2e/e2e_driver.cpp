@@ -673,7 +673,7 @@ TEST_F(Form, ExitButtonPressedTwiceClosesOnceOpensThePageAndEndsWithZero) {
     std::printf("[ note ] closed at %02d.%03d, gone by %02d.%03d\n", sent.wSecond, sent.wMilliseconds, gone.wSecond,
                 gone.wMilliseconds);
     EXPECT_EQ(program_->waitForExit(10000), 0u);
-    expectPageOpenedOnce(urlLog("form"));
+    expectPageOpenedOnce(urlLog("form"), program_->pid());
 }
 
 // Each closing road in a run of its own, at a second chosen for the exit page.
@@ -723,7 +723,7 @@ TEST(Closing, AnOpenPreviewKeepsTheProgramAliveAfterTheFormHasGone) {
     EXPECT_EQ(program.waitForExit(6000), 0u);
     // Closed under the preview, the desktop's way sometimes fails under Wine and the page opens here: still
     // once, which is what this road checks.
-    expectPageOpenedOnce(urlLog("preview"), /*checkOpener=*/false);
+    expectPageOpenedOnce(urlLog("preview"), program.pid(), /*checkOpener=*/false);
 }
 
 }  // namespace

@@ -108,16 +108,18 @@ TEST(PlantedDlls, NoneBesideTheProgramIsLoadedOnAnyRoad) {
 
     SetEnvironmentVariableA("OEMDIY_PROBE_LOG", probes.c_str());
     const std::string urls = folder + "\\urls.txt";
+    DWORD pid = 0;
     {
         NativeFirst overrides(names);
         ASSERT_EQ(overrides.written(), names.size());
         Program program(urls, exe);
         ASSERT_TRUE(program.started());
+        pid = program.pid();
         walkEveryRoad(program, logo, background);
     }
     // The probe checks come last, so that a road cut short by a loaded probe still reports which it was.
     EXPECT_EQ(filesIn(probes), std::vector<std::string>{}) << "probes loaded from " << folder;
-    expectPageOpenedOnce(urls);
+    expectPageOpenedOnce(urls, pid);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ std::vector<std::string> pagesAfterExit(const std::string& log, bool expectOne) 
     return recordedPages(log);
 }
 
-void expectPageOpenedOnce(const std::string& log, bool checkOpener) {
+void expectPageOpenedOnce(const std::string& log, DWORD programPid, bool checkOpener) {
     EXPECT_EQ(pagesAfterExit(log, true), std::vector<std::string>{"http://www.hao123.com/"});
     // The program runs with the driver's token: whatever Wine gives the one, it gives the other.
     HANDLE token = nullptr;
@@ -89,10 +89,19 @@ void expectPageOpenedOnce(const std::string& log, bool checkOpener) {
         GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
         CloseHandle(token);
     }
+    // "<id> <name>": the id of the process that started the browser, which may have ended since (a shell
+    // that COM started for the call ends once it has answered).
     const std::vector<std::string> openers = recordedPages(log + ".from");
-    std::printf("[ note ] elevated: %s; the page was opened by %s\n", elevation.TokenIsElevated ? "yes" : "no",
-                openers.empty() ? "nobody" : openers.front().c_str());
-    if (checkOpener) EXPECT_EQ(openers, std::vector<std::string>{elevation.TokenIsElevated ? "explorer.exe" : "oemdiy.exe"});
+    const DWORD opener = openers.empty() ? 0 : std::strtoul(openers.front().c_str(), nullptr, 10);
+    std::printf("[ note ] elevated: %s; the page was opened by %s%s\n", elevation.TokenIsElevated ? "yes" : "no",
+                openers.empty() ? "nobody" : openers.front().c_str(), opener == programPid ? " (the program)" : "");
+    if (!checkOpener) return;
+    ASSERT_EQ(openers.size(), 1u);
+    if (elevation.TokenIsElevated) {
+        EXPECT_NE(opener, programPid) << "elevated, the program started the browser itself";
+    } else {
+        EXPECT_EQ(opener, programPid);
+    }
 }
 
 std::string windowText(HWND hwnd) {

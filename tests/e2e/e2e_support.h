@@ -43,10 +43,10 @@ std::vector<std::string> recordedPages(const std::string& log);
 // The browser runs after the program asked the shell: waits for it to write (or, when no page is
 // expected, a little), then for a second page that should not come.
 std::vector<std::string> pagesAfterExit(const std::string& log, bool expectOne);
-// The exit page was opened exactly once, by the shell that matches the program's rights: Explorer's when
-// elevated (the browser must not inherit the administrator's rights), the program's own otherwise.
-// checkOpener false: only reports the opener.
-void expectPageOpenedOnce(const std::string& log, bool checkOpener = true);
+// The exit page was opened exactly once, by the shell that matches the program's rights: elevated, by
+// another process than the program (Explorer, or one it started), so that the browser does not inherit the
+// administrator's rights; otherwise by the program itself. checkOpener false: only reports the opener.
+void expectPageOpenedOnce(const std::string& log, DWORD programPid, bool checkOpener = true);
 
 std::string windowText(HWND hwnd);
 std::string className(HWND hwnd);

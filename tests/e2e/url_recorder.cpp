@@ -1,7 +1,8 @@
 // Stand-in web browser for the end-to-end tests: registered in the Wine prefix for http addresses, it
 // appends the address it was asked to open to the current run's log and ends. The log's path is read from
 // the registry, not the environment: started through the desktop's shell, the browser inherits Explorer's
-// environment, not the program's. Beside the log, <log>.from names the process that started it.
+// environment, not the program's. Beside the log, <log>.from names the process that started it: its id,
+// which stays known after that process has ended, then its file name, or "?" when it has ended already.
 
 #include <string>
 
@@ -21,9 +22,9 @@ void append(const std::string& path, const std::string& line) {
     CloseHandle(h);
 }
 
-std::string parentName() {
+std::string parent() {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return "?";
+    if (snapshot == INVALID_HANDLE_VALUE) return "0 ?";
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof entry;
     DWORD parent = 0;
@@ -36,7 +37,7 @@ std::string parentName() {
         if (entry.th32ProcessID == parent) name = entry.szExeFile;
     }
     CloseHandle(snapshot);
-    return name;
+    return std::to_string(parent) + " " + name;
 }
 
 }  // namespace
@@ -47,6 +48,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     std::string line;
     for (int i = 1; i < __argc; ++i) line += (i > 1 ? " " : "") + std::string(__argv[i]);
     append(log, line + "\r\n");
-    append(log + ".from", parentName() + "\r\n");
+    append(log + ".from", parent() + "\r\n");
     return 0;
 }
