@@ -90,6 +90,13 @@ int formPixels(int length) {
     return MulDiv(length, dpi, USER_DEFAULT_SCREEN_DPI);
 }
 
+FormPlace mainFormPlace() {
+    const int width = formPixels(kMainWidth), height = formPixels(kMainHeight);
+    const int left = centredOrigin(GetSystemMetrics(SM_CXSCREEN), width);
+    const int top = centredOrigin(GetSystemMetrics(SM_CYSCREEN), height);
+    return {left, top, width, height};
+}
+
 bool createMainFormControls(HWND window, MainFormWindows& form) {
     std::map<ControlId, HWND>& controls = form.controls;
     HINSTANCE instance = GetModuleHandleA(nullptr);

@@ -25,12 +25,10 @@ MainWindow::~MainWindow() { destroyWindow(); }
 
 bool MainWindow::create() {
     if (!registerClasses()) return false;
-    // The whole outer size follows the DPI: Windows 7 sizes the caption and the frame from the DPI too, so
-    // the client area grows with the controls inside it.
-    const int width = formPixels(kMainWidth), height = formPixels(kMainHeight);
-    const int x = centredOrigin(GetSystemMetrics(SM_CXSCREEN), width);
-    const int y = centredOrigin(GetSystemMetrics(SM_CYSCREEN), height);
-    if (!load(0, kClassName, kMainCaption, kMainWindowStyle, x, y, width, height)) return false;
+    const FormPlace place = mainFormPlace();
+    if (!load(0, kClassName, kMainCaption, kMainWindowStyle, place.left, place.top, place.width, place.height)) {
+        return false;
+    }
     if (hwnd_ == nullptr) return true;  // closed itself while being created: nothing left to show
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     SetForegroundWindow(hwnd_);

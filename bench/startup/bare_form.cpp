@@ -49,11 +49,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     wc.lpszClassName = "BareForm";
     if (RegisterClassA(&wc) == 0 || !PictureBox::registerClass()) return 1;
 
-    const int width = formPixels(kMainWidth), height = formPixels(kMainHeight);
-    const int x = centredOrigin(GetSystemMetrics(SM_CXSCREEN), width);
-    const int y = centredOrigin(GetSystemMetrics(SM_CYSCREEN), height);
-    HWND hwnd = CreateWindowExA(0, wc.lpszClassName, kMainCaption, kMainWindowStyle, x, y, width, height,
-                                nullptr, nullptr, instance, nullptr);
+    const FormPlace place = mainFormPlace();
+    HWND hwnd = CreateWindowExA(0, wc.lpszClassName, kMainCaption, kMainWindowStyle, place.left, place.top,
+                                place.width, place.height, nullptr, nullptr, instance, nullptr);
     if (hwnd == nullptr) return 1;
     // Shown as the program shows its form: activated, the focus in 编辑框1.
     ShowWindow(hwnd, SW_SHOWNORMAL);

@@ -89,8 +89,8 @@ void expectPageOpenedOnce(const std::string& log, DWORD programPid, bool checkOp
         GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
         CloseHandle(token);
     }
-    // "<id> <name>": the id of the process that started the browser, which may have ended since (a shell
-    // that COM started for the call ends once it has answered).
+    // "<id> <name>": the id of the process that started the browser, which stays known when that process
+    // has ended since (the program itself, say, after its fallback).
     const std::vector<std::string> openers = recordedPages(log + ".from");
     const DWORD opener = openers.empty() ? 0 : std::strtoul(openers.front().c_str(), nullptr, 10);
     std::printf("[ note ] elevated: %s; the page was opened by %s%s\n", elevation.TokenIsElevated ? "yes" : "no",
