@@ -12,20 +12,22 @@
 #include "pictures/picture_probe_win.h"
 #include "preview_window_win.h"
 #include "registry_writer_win.h"
+#include "system_facts_win.h"
 #include "win32.h"
 
 namespace {
 
 int runProgram(AppFrame& frame) {
     const bool wow64 = runningUnderWow64();
+    const SystemFacts system = lookUpSystemFacts();
     WinRegistryWriter registry(wow64);
-    WinFileStore files(wow64);
+    WinFileStore files(wow64, system.windowsFolder);
     WinPictureProbe pictures;
     WinMessageBoxes messages;
     WinFileDialog dialog;
     MainWindow mainWindow(frame, [] { openExitPage(); });
     PreviewWindows previews(frame, mainWindow, files);
-    CoreServices services{mainWindow, registry, files, pictures, messages, dialog, previews};
+    CoreServices services{mainWindow, registry, files, pictures, messages, dialog, previews, system};
     mainWindow.setServices(services);
 
     if (!mainWindow.create()) frame.fatalError("载入启动窗口失败", 0);

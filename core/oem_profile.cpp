@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ constexpr const char* kPreferredBackgrounds =
     "注意：Windows可能优先显示以下背景文件，而不是本程序设置的背景：";
 constexpr const char* kBackgroundTooLarge = "注意：背景图片不小于256000字节，Windows不会显示它。";
 constexpr int64_t kLogonBackgroundLimit = 256000;  // LogonUI shows only smaller files
+constexpr const char* kBackgroundNotShown = "注意：登录背景只在Windows 7中显示，本系统不会显示它。";
+constexpr const char* kLogoNotInSettings = "注意：本系统的“设置”不显示OEM徽标。";
+constexpr uint32_t kSettingsAboutBuild = 19042;  // Windows 10 20H2: the System panel opens Settings
 
 std::string valuePath(const char* name) { return std::string(oem_paths::kOemKey) + name; }
 
@@ -49,6 +53,8 @@ public:
         failed_.push_back(kBackgroundUnreadable + path);
         backgroundUnreadable_ = true;
     }
+    // Not written, and no remedy to offer.
+    void failed(const std::string& item) { failed_.push_back(item); }
     void note(const std::string& line) { notes_.push_back(line); }
     void report(MessageBoxes& boxes, const char* done, const char* incomplete, const char* caption) const {
         std::string text;
@@ -82,7 +88,7 @@ void writeText(CoreServices& s, Outcome& outcome, const char* name, const std::s
 // Nothing is kept between runs, so an empty logo or background at apply means "nothing chosen this time",
 // not "show nothing": a file Windows shows now stays as it is. A missing or empty one holds nothing to lose
 // and is written (empty) as before.
-void writeOrKeep(CoreServices& s, Outcome& outcome, const char* target, const ByteBuffer& bytes) {
+void writeOrKeep(CoreServices& s, Outcome& outcome, const std::string& target, const ByteBuffer& bytes) {
     if (bytes.empty() && s.files.writtenFileSize(target) > 0) return;
     outcome.checkFile(s.files.writeWholeFile(target, bytes), target);
 }
@@ -116,24 +122,50 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) {
 // The two reasons, visible now and nowhere later, why the logon screen may not show the background in
 // place: LogonUI takes a file of the screen's shape first, and it skips a file that is too large. A
 // background kept from an earlier run counts like a new one; an empty one shows nothing to hide.
-void noteWhatHidesTheBackground(CoreServices& s, Outcome& outcome) {
-    const int64_t size = s.files.writtenFileSize(oem_paths::kBackgroundFile);
+void noteWhatHidesTheBackground(CoreServices& s, const OemPaths& paths, Outcome& outcome) {
+    const int64_t size = s.files.writtenFileSize(paths.backgroundFile);
     if (size <= 0) return;
     std::vector<std::string> preferred;
-    for (std::string& name : s.files.writtenFolderFiles(oem_paths::kBackgroundsFolder)) {
+    for (std::string& name : s.files.writtenFolderFiles(paths.backgroundsFolder)) {
         if (isResolutionBackgroundName(name)) preferred.push_back(std::move(name));
     }
     if (!preferred.empty()) {
         std::sort(preferred.begin(), preferred.end(), lessIgnoringCase);
         outcome.note(kPreferredBackgrounds);
         for (const std::string& name : preferred) {
-            outcome.note(std::string(oem_paths::kBackgroundsFolder) + "\\" + name);
+            outcome.note(paths.backgroundsFolder + "\\" + name);
         }
     }
     if (size >= kLogonBackgroundLimit) outcome.note(kBackgroundTooLarge);
 }
 
+// Apply writes the same on every Windows, but only Windows 7 shows all of it: Windows 8 replaced the logon
+// background with the lock screen (Vista never had one), and from Windows 10 20H2 on, the System panel
+// opens Settings, whose About page shows the texts but no logo.
+void noteWhatThisWindowsDoesNotShow(const WindowsVersion& v, Outcome& outcome) {
+    if (v.major != 6 || v.minor != 1) outcome.note(kBackgroundNotShown);
+    if (v.major > 10 || (v.major == 10 && v.minor == 0 && v.build >= kSettingsAboutBuild)) {
+        outcome.note(kLogoNotInSettings);
+    }
+}
+
+// Windows reads oemlogo.bmp with its BMP readers alone, while the logo box shows every kind it decodes:
+// any other kind goes in as a BMP of what the box shows, on white like the System panel. A BMP goes in
+// byte for byte, as do bytes that are no picture at all. Nothing when the picture cannot be converted:
+// the file in place is better than one Windows cannot read.
+std::optional<ByteBuffer> logoForWindows(CoreServices& s, ByteBuffer logo) {
+    if (s.pictures.pictureFormat(logo) != PictureFormat::Other) return logo;
+    ByteBuffer bmp = s.pictures.bmpOnWhite(logo);
+    if (bmp.empty()) return std::nullopt;
+    return bmp;
+}
+
 }  // namespace
+
+OemPaths oemPathsUnder(const std::string& windowsFolder) {
+    const std::string info = windowsFolderForPaths(windowsFolder) + "\\System32\\oobe\\info";
+    return {info, info + "\\Backgrounds", info + "\\oemlogo.bmp", info + "\\Backgrounds\\BackgroundDefault.jpg"};
+}
 
 bool isResolutionBackgroundName(const std::string& name) {
     size_t at = 0;
@@ -143,12 +175,17 @@ bool isResolutionBackgroundName(const std::string& name) {
 
 void applySettings(CoreServices& s) {
     Outcome outcome;
+    const OemPaths paths = oemPathsUnder(s.system.windowsFolder);
     // A folder that exists already is the normal case, so folders are no items of their own: one that
     // could not be made shows through the file write that then fails.
-    s.files.createDirectory(oem_paths::kInfoFolder);
-    s.files.createDirectory(oem_paths::kBackgroundsFolder);
+    s.files.createDirectory(paths.infoFolder);
+    s.files.createDirectory(paths.backgroundsFolder);
 
-    writeOrKeep(s, outcome, oem_paths::kLogoFile, s.controls.picture(OemProfile::kLogo));
+    if (const std::optional<ByteBuffer> logo = logoForWindows(s, s.controls.picture(OemProfile::kLogo))) {
+        writeOrKeep(s, outcome, paths.logoFile, *logo);
+    } else {
+        outcome.failed(paths.logoFile);
+    }
 
     const std::string backgroundPath = s.controls.text(OemProfile::kBackgroundPath);
     const ByteBuffer background = s.files.readWholeFile(backgroundPath);
@@ -156,7 +193,7 @@ void applySettings(CoreServices& s) {
         // A named background that cannot be read must not wipe the one Windows shows now.
         outcome.backgroundUnreadable(backgroundPath);
     } else {
-        writeOrKeep(s, outcome, oem_paths::kBackgroundFile, background);
+        writeOrKeep(s, outcome, paths.backgroundFile, background);
     }
 
     writeText(s, outcome, "Manufacturer", s.controls.text(OemProfile::kManufacturer));
@@ -164,11 +201,12 @@ void applySettings(CoreServices& s) {
     writeText(s, outcome, "SupportHours", s.controls.text(OemProfile::kSupportHours));
     writeText(s, outcome, "SupportPhone", s.controls.text(OemProfile::kSupportPhone));
     writeText(s, outcome, "SupportURL", s.controls.text(OemProfile::kSupportUrl));
-    writeText(s, outcome, "Logo", oem_paths::kLogoFile);
+    writeText(s, outcome, "Logo", paths.logoFile);
     outcome.check(s.registry.writeValue(kLocalMachine, oem_paths::kOemBackgroundValue, int32_t{1}),
                   oem_paths::kOemBackgroundValue);
 
-    noteWhatHidesTheBackground(s, outcome);
+    noteWhatHidesTheBackground(s, paths, outcome);
+    noteWhatThisWindowsDoesNotShow(s.system.version, outcome);
     outcome.report(s.messages, kApplyDone, kApplyIncomplete, kApplyCaption);
 }
 

@@ -16,16 +16,23 @@ struct OemProfile {
     static constexpr ControlId kLogo = ControlId::图片框2;
 };
 
-// Where Windows 7 looks for what apply writes. Fixed texts on drive C:, never looked up.
+// Where Windows looks for what apply writes: the registry keys, and the files under the Windows folder.
 namespace oem_paths {
-constexpr const char* kInfoFolder = "C:\\Windows\\System32\\oobe\\info";
-constexpr const char* kBackgroundsFolder = "C:\\Windows\\System32\\oobe\\info\\Backgrounds";
-constexpr const char* kLogoFile = "C:\\Windows\\System32\\oobe\\info\\oemlogo.bmp";
-constexpr const char* kBackgroundFile = "C:\\Windows\\System32\\oobe\\info\\Backgrounds\\BackgroundDefault.jpg";
 constexpr const char* kOemKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\OEMInformation\\";
 constexpr const char* kOemBackgroundValue =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Authentication\\LogonUI\\Background\\OEMBackground";
 }  // namespace oem_paths
+
+struct OemPaths {
+    std::string infoFolder;
+    std::string backgroundsFolder;
+    std::string logoFile;        // also the Logo value
+    std::string backgroundFile;
+};
+
+// Under the Windows folder as windowsFolderForPaths gives it: in C:\Windows, whatever case Windows reports
+// it in, exactly the texts Windows 7 documents ("C:\Windows\System32\oobe\info\oemlogo.bmp").
+OemPaths oemPathsUnder(const std::string& windowsFolder);
 
 // True for a name LogonUI takes before BackgroundDefault.jpg when it fits the screen's shape:
 // background<digits>x<digits>.jpg, in any case.

@@ -10,6 +10,7 @@
 
 #include "byte_buffer.h"
 #include "control_id.h"
+#include "system_facts.h"
 
 // Root numbers of RegistryWriter::writeValue; any other number means HKEY_CURRENT_USER.
 enum RegistryRoot : int {
@@ -59,12 +60,20 @@ public:
     }
 };
 
+// What picture bytes hold, told by their first bytes: a BMP file, a picture of another kind that the
+// picture box reads (PNG, JPEG, GIF, icon, cursor, PCX), or neither.
+enum class PictureFormat { Unknown, Bmp, Other };
+
 class PictureProbe {
 public:
     virtual ~PictureProbe() = default;
     // Pixel size of the picture file at `path`; 0 when nothing can read it as a picture.
     virtual int pictureWidth(const std::string& path) = 0;
     virtual int pictureHeight(const std::string& path) = 0;
+    virtual PictureFormat pictureFormat(const ByteBuffer& bytes) = 0;
+    // The picture decoded and composed over white, as a 32-bit BMP file of its size; empty when the bytes
+    // cannot be decoded.
+    virtual ByteBuffer bmpOnWhite(const ByteBuffer& bytes) = 0;
 };
 
 // Message-box flags the core uses (the values Windows gives them).
@@ -118,4 +127,5 @@ struct CoreServices {
     MessageBoxes& messages;
     FileDialog& dialog;
     PreviewLauncher& preview;
+    SystemFacts system = {};  // app/ fills it in at start-up
 };

@@ -1,12 +1,14 @@
 #pragma once
 // Any bytes through the program's own pipeline (decodePortablePicture), as decodePicture runs it before
-// GDI, and for pictures with alpha the blend onto a background. A decoded picture must be whole: its pixel
-// buffer as large as its rows say, so that the bitmap made from it never reads past the end.
+// GDI, for pictures with alpha the blend onto a background, and the BMP a logo is written as. A decoded
+// picture must be whole: its pixel buffer as large as its rows say, so that the bitmap made from it never
+// reads past the end.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 
 #include "bmp_decoder.h"
+#include "bmp_encoder.h"
 #include "picture_decoder.h"
 #include "raster.h"
 
@@ -82,6 +84,12 @@ inline void fuzzDecoder(PictureKind kind, const uint8_t* data, size_t size) {
             }
             if (r.layout == PixelLayout::Bgra32) checkOptional(blendOnto(r, Rgb{0, 136, 255}));
         }
+    }
+    // A logo of these kinds goes to Windows as a BMP: whole, and of the picture's size.
+    if (kind != PictureKind::Icon && kind != PictureKind::Cursor) {
+        const Raster& r = kind == PictureKind::Gif ? picture->gif.frames.front().screen : picture->raster;
+        const std::optional<std::vector<uint8_t>> file = encodeBmpOnWhite(*picture);
+        if (file) check(file->size() == 54 + size_t{r.width} * r.height * 4);
     }
 }
 

@@ -1,16 +1,13 @@
 #include "file_store_win.h"
 
-#include <cstring>
 #include <new>
 
 #include "file_replace.h"
 #include "handles_win.h"
+#include "native_system_path.h"
 #include "win32.h"
 
 namespace {
-
-constexpr char kSystemFolder[] = "C:\\Windows\\System32\\";
-constexpr char kNativeSystemFolder[] = "C:\\Windows\\Sysnative\\";
 
 // Sorted the moment a call fails, before anything else can change the thread's last error.
 StepResult failedStep() {
@@ -93,14 +90,11 @@ std::vector<uint8_t> readFileBytes(const std::string& path) {
     return bytes;
 }
 
-WinFileStore::WinFileStore(bool reachNativeSystemFolder) : reachNativeSystemFolder_(reachNativeSystemFolder) {}
+WinFileStore::WinFileStore(bool reachNativeSystemFolder, std::string windowsFolder)
+    : reachNativeSystemFolder_(reachNativeSystemFolder), windowsFolder_(std::move(windowsFolder)) {}
 
 std::string WinFileStore::creationPath(const std::string& path) const {
-    const size_t n = sizeof kSystemFolder - 1;
-    if (reachNativeSystemFolder_ && path.size() >= n && _strnicmp(path.c_str(), kSystemFolder, n) == 0) {
-        return kNativeSystemFolder + path.substr(n);
-    }
-    return path;
+    return reachNativeSystemFolder_ ? nativeSystemPath(path, windowsFolder_) : path;
 }
 
 bool WinFileStore::createDirectory(const std::string& path) {

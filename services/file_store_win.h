@@ -7,10 +7,10 @@
 class WinFileStore : public FileStore {
 public:
     // reachNativeSystemFolder: when this 32-bit process runs under WOW64, folders and files that the
-    // program itself creates under C:\Windows\System32\ go to the native system folder (Sysnative), where
-    // 64-bit Windows looks for them, instead of the redirected SysWOW64. Reads are never redirected: a file
-    // the user picked is read as the open-file dialog showed it.
-    explicit WinFileStore(bool reachNativeSystemFolder);
+    // program itself creates under System32 of `windowsFolder` go to the native system folder (Sysnative),
+    // where 64-bit Windows looks for them, instead of the redirected SysWOW64. Reads are never redirected:
+    // a file the user picked is read as the open-file dialog showed it.
+    explicit WinFileStore(bool reachNativeSystemFolder, std::string windowsFolder = "C:\\Windows");
 
     bool createDirectory(const std::string& path) override;
     ByteBuffer readWholeFile(const std::string& path) override;
@@ -25,6 +25,7 @@ public:
 
 private:
     bool reachNativeSystemFolder_;
+    std::string windowsFolder_;
 };
 
 // A whole file in a buffer of its exact size, as readWholeFile reads it but without the final copy, so

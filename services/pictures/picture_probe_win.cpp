@@ -1,10 +1,15 @@
 #include "picture_probe_win.h"
 
+#include <cstring>
+#include <new>
+#include <optional>
 #include <vector>
 
 #include "bmp_decoder.h"
+#include "bmp_encoder.h"
 #include "file_store_win.h"
 #include "handles_win.h"
+#include "picture_decoder.h"
 #include "picture_win.h"
 
 namespace {
@@ -41,7 +46,65 @@ int measure(const std::string& path, Side side) {
     return loaded ? sideOf(loaded.get(), side) : 0;
 }
 
+// An icon's pixels exist only as the icon functions draw them: drawn on white, as the picture box draws
+// them for a measurement, into a 32-bit DIB so that no screen colour depth comes in between.
+std::optional<Raster> iconOnWhite(const DecodedPicture& picture) {
+    const int w = pictureWidth(picture), h = pictureHeight(picture);
+    std::optional<Raster> raster = allocateRaster(PixelLayout::Bgra32, static_cast<uint32_t>(w),
+                                                  static_cast<uint32_t>(h), nullptr);
+    if (!raster) return std::nullopt;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;  // top-down, as a Bgra32 raster is stored
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    UniqueBitmap dib(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+    if (!dib || bits == nullptr || !dc) return std::nullopt;
+    {
+        SelectGuard keep(dc.get(), dib.get());
+        if (!keep.ok() || !PatBlt(dc.get(), 0, 0, w, h, WHITENESS) ||
+            !DrawIconEx(dc.get(), 0, 0, pictureIcon(picture), w, h, 0, nullptr, DI_NORMAL)) {
+            return std::nullopt;
+        }
+        GdiFlush();
+    }
+    std::memcpy(raster->pixels.data(), bits, raster->pixels.size());
+    // GDI leaves the fourth byte as it likes; the drawing is opaque.
+    for (size_t i = 3; i < raster->pixels.size(); i += 4) raster->pixels[i] = 255;
+    return raster;
+}
+
+std::optional<std::vector<uint8_t>> encodedOnWhite(const ByteBuffer& bytes) {
+    const std::optional<PortablePicture> decoded = decodePortablePicture(ByteView(bytes));
+    if (!decoded) return std::nullopt;
+    if (decoded->kind != PictureKind::Icon && decoded->kind != PictureKind::Cursor) {
+        return encodeBmpOnWhite(*decoded);
+    }
+    const DecodedPicturePtr picture = decodePicture(ByteView(bytes));
+    const std::optional<Raster> drawn = picture ? iconOnWhite(*picture) : std::nullopt;
+    return drawn ? encodeBmpOnWhite(*drawn) : std::nullopt;
+}
+
 }  // namespace
+
+PictureFormat WinPictureProbe::pictureFormat(const ByteBuffer& bytes) {
+    const std::optional<PictureKind> kind = detectPictureKind(ByteView(bytes));
+    if (!kind) return PictureFormat::Unknown;
+    return *kind == PictureKind::Bmp ? PictureFormat::Bmp : PictureFormat::Other;
+}
+
+ByteBuffer WinPictureProbe::bmpOnWhite(const ByteBuffer& bytes) {
+    try {
+        std::optional<std::vector<uint8_t>> file = encodedOnWhite(bytes);
+        return file ? ByteBuffer(std::move(*file)) : ByteBuffer();
+    } catch (const std::bad_alloc&) {
+        return ByteBuffer();
+    }
+}
 
 int WinPictureProbe::pictureWidth(const std::string& path) { return measure(path, Side::Width); }
 int WinPictureProbe::pictureHeight(const std::string& path) { return measure(path, Side::Height); }

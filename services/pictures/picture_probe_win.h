@@ -9,4 +9,6 @@ class WinPictureProbe : public PictureProbe {
 public:
     int pictureWidth(const std::string& path) override;
     int pictureHeight(const std::string& path) override;
+    PictureFormat pictureFormat(const ByteBuffer& bytes) override;
+    ByteBuffer bmpOnWhite(const ByteBuffer& bytes) override;
 };

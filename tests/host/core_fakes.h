@@ -113,6 +113,18 @@ public:
         log_.add("height " + path);
         return height;
     }
+    // By the first bytes: "BM" a BMP file, "PIC" a picture of any other kind, anything else no picture.
+    PictureFormat pictureFormat(const ByteBuffer& bytes) override {
+        const std::string text(bytes.bytes().begin(), bytes.bytes().end());
+        if (text.rfind("BM", 0) == 0) return PictureFormat::Bmp;
+        return text.rfind("PIC", 0) == 0 ? PictureFormat::Other : PictureFormat::Unknown;
+    }
+    bool decodable = true;  // false: every conversion fails
+    ByteBuffer bmpOnWhite(const ByteBuffer& bytes) override {
+        log_.add("bmp " + std::to_string(bytes.count()));
+        if (!decodable) return ByteBuffer();
+        return ByteBuffer::fromString("BM on white: " + std::string(bytes.bytes().begin(), bytes.bytes().end()));
+    }
 
 private:
     CallLog& log_;
