@@ -448,6 +448,11 @@ SeenBox answerMessageBox(Program& program) {
             for (LPCSTR other : {IDI_HAND, IDI_EXCLAMATION, IDI_QUESTION}) {
                 if (iconDistance(icon, LoadIconA(nullptr, other)) <= information) seen.informationIcon = false;
             }
+            const uint64_t warning = iconDistance(icon, LoadIconA(nullptr, IDI_EXCLAMATION));
+            seen.warningIcon = true;
+            for (LPCSTR other : {IDI_HAND, IDI_ASTERISK, IDI_QUESTION}) {
+                if (iconDistance(icon, LoadIconA(nullptr, other)) <= warning) seen.warningIcon = false;
+            }
         } else if (cls == "Static" && !windowText(c).empty()) {
             seen.text = windowText(c);
         }
