@@ -185,7 +185,10 @@ TEST_F(BadInput, MalformedPicturesAreRefusedAsLogoAndHarmlessAsBackground) {
             EXPECT_EQ(writtenBackground(), bytes) << "copied as it is; Windows is the one to judge it";
         }
         if (m.measurable) {
-            EXPECT_EQ(writtenLogo(), bytes);
+            // Its whole first frame, as the 32-bit BMP that Windows reads.
+            const std::vector<uint8_t> logo = writtenLogo();
+            EXPECT_EQ(logo.size(), 54u + 100 * 80 * 4);
+            EXPECT_TRUE(logo.size() > 1 && logo[0] == 'B' && logo[1] == 'M');
             chooseLogo(goodLogo_);
             EXPECT_TRUE(showsText(ControlId::编辑框6, goodLogo_));
         } else {
