@@ -194,7 +194,8 @@ TEST(ReplaceWholeFile, AFailedStepKeepsTheEarlierFileAndRemovesTheTemporary) {
          {created, wrote, closed, removed}},
         {"flush finds the disk full", flushed, kDiskFull, WriteStatus::DiskFull,
          {created, wrote, flushed, closed, removed}},
-        {"swap fails", "replace", 1784, WriteStatus::Failed, {created, wrote, flushed, closed, "swap", removed}},
+        {"swap fails", "replace", 1784, WriteStatus::Failed,
+         {created, wrote, flushed, closed, "swap", removed}},
         {"swap finds the disk full", "replace", kDiskFull, WriteStatus::DiskFull,
          {created, wrote, flushed, closed, "swap", removed}},
     };
@@ -387,7 +388,8 @@ TEST(ApplyThroughFileSteps, EachFailedStepNamesItsFileAndKeepsIt) {
     const Case cases[] = {
         {"logo write fails, background flush finds the disk full",
          {{"write " + kLogoTemp, kUnexplained}, {"flush " + kBackgroundTemp, kDiskFull}},
-         kIncomplete + kLogo + "\r\n" + kBackground + "\r\n请以管理员身份运行本程序后重试。\r\n请清理系统盘空间后重试。"},
+         kIncomplete + kLogo + "\r\n" + kBackground +
+             "\r\n请以管理员身份运行本程序后重试。\r\n请清理系统盘空间后重试。"},
         {"both temporaries refused, and so are the files",
          {{"create", kAccessDenied}},
          kIncomplete + kLogo + "\r\n" + kBackground + "\r\n请以管理员身份运行本程序后重试。"},
@@ -414,8 +416,10 @@ TEST(ApplyThroughFileSteps, EachFailedStepNamesItsFileAndKeepsIt) {
 // Whatever the swap of the background meets, a complete copy remains (the earlier background, the new
 // one, or the temporary file the message names), and the closing lines give the advice that can help.
 TEST(ApplyThroughFileSteps, EverySwapOutcomeLeavesACompleteCopyAndFittingAdvice) {
-    const std::string admin = "请以管理员身份运行本程序后重试。", inUse = "请关闭正在使用该文件的程序后重试。",
-                      space = "请清理系统盘空间后重试。", savedAs = "新文件已保存为：" + kBackgroundTemp;
+    const std::string admin = "请以管理员身份运行本程序后重试。";
+    const std::string inUse = "请关闭正在使用该文件的程序后重试。";
+    const std::string space = "请清理系统盘空间后重试。";
+    const std::string savedAs = "新文件已保存为：" + kBackgroundTemp;
     const std::string replaced = "replace " + kBackground;
     const std::string moved = "move " + kBackgroundTemp;
     enum class Copy { Old, New, Temporary };
@@ -428,13 +432,15 @@ TEST(ApplyThroughFileSteps, EverySwapOutcomeLeavesACompleteCopyAndFittingAdvice)
     };
     const Case cases[] = {
         {"done", {}, Copy::New, {}},
-        {"denied, and so is the direct write", {{replaced, kAccessDenied}, {"create " + kBackground, kAccessDenied}},
-         Copy::Old, {kBackground, admin}, true},
+        {"denied, and so is the direct write",
+         {{replaced, kAccessDenied}, {"create " + kBackground, kAccessDenied}}, Copy::Old,
+         {kBackground, admin}, true},
         {"denied, then written directly", {{replaced, kAccessDenied}}, Copy::New, {}, true},
         {"the target cannot be deleted (1175) throughout", {{replaced, kUnableToRemoveReplaced}}, Copy::Old,
          {kBackground, inUse}},
-        {"1176: the target gone, and the rename refused", {{replaced, kUnableToMoveReplacement}, {moved, kAccessDenied}},
-         Copy::Temporary, {kBackground, savedAs, admin}},
+        {"1176: the target gone, and the rename refused",
+         {{replaced, kUnableToMoveReplacement}, {moved, kAccessDenied}}, Copy::Temporary,
+         {kBackground, savedAs, admin}},
         {"1176: the target gone, and the new file in use throughout",
          {{replaced, kUnableToMoveReplacement}, {moved, kSharingViolation}}, Copy::Temporary,
          {kBackground, savedAs, inUse}},
@@ -465,11 +471,12 @@ TEST(ApplyThroughFileSteps, EverySwapOutcomeLeavesACompleteCopyAndFittingAdvice)
 
         const auto bytesAt = [&f](const std::string& path) {
             const auto it = f.files.files.find(path);
-            return it == f.files.files.end() ? std::string("(none)")
-                                             : std::string(it->second.bytes().begin(), it->second.bytes().end());
+            if (it == f.files.files.end()) return std::string("(none)");
+            return std::string(it->second.bytes().begin(), it->second.bytes().end());
         };
         const bool named = want.find(kBackgroundTemp) != std::string::npos;
-        EXPECT_EQ(f.files.files.count(kBackgroundTemp), named ? 1u : 0u) << "a temporary file stays only when named";
+        EXPECT_EQ(f.files.files.count(kBackgroundTemp), named ? 1u : 0u)
+            << "a temporary file stays only when named";
         switch (c.copy) {
             case Copy::Old: EXPECT_EQ(bytesAt(kBackground), "old background"); break;
             case Copy::New: EXPECT_EQ(bytesAt(kBackground), "jpeg!"); break;
