@@ -504,6 +504,21 @@ TEST(ApplyThroughFileSteps, EverySwapOutcomeLeavesACompleteCopyAndFittingAdvice)
     }
 }
 
+TEST(ApplyThroughFileSteps, TheAdviceForAFileInUseComesBetweenRightsAndSpace) {
+    SteppedFixture f;
+    fillSteppedProfile(f);
+    f.registry.fail = true;
+    f.files.steps.failures = {{"replace " + kLogo, kSharingViolation},
+                              {"flush " + kBackgroundTemp, kDiskFull}};
+    applySettings(f.services);
+    const std::string closing =
+        "请以管理员身份运行本程序后重试。\r\n请关闭正在使用该文件的程序后重试。\r\n请清理系统盘空间后重试。";
+    const std::string& message = f.log.lines.back();
+    ASSERT_GE(message.size(), closing.size());
+    EXPECT_EQ(message.substr(message.size() - closing.size()), closing);
+    EXPECT_EQ(message.rfind(kIncomplete + kLogo + "\r\n" + kBackground + "\r\n", 0), 0u);
+}
+
 TEST(ReplacementPath, IsNeverAResolutionBackgroundName) {
     // LogonUI would take such a file before BackgroundDefault.jpg, and apply's note would list it.
     for (const char* name : {"background1024x768.jpg", "BackgroundDefault.jpg", "oemlogo.bmp"}) {
