@@ -15,7 +15,9 @@ constexpr const char* kClearDone = "恢复成功！";
 constexpr const char* kClearCaption = "提示 ";  // the trailing blank is part of the caption
 constexpr const char* kClearIncomplete = "恢复未完成！以下项目未能写入：";
 constexpr const char* kRunAsAdmin = "请以管理员身份运行本程序后重试。";
+constexpr const char* kCloseTheUser = "请关闭正在使用该文件的程序后重试。";
 constexpr const char* kFreeDiskSpace = "请清理系统盘空间后重试。";
+constexpr const char* kSavedAs = "新文件已保存为：";
 constexpr const char* kBackgroundUnreadable = "背景图片无法读取：";
 constexpr const char* kChooseBackgroundAgain = "请重新选择背景图片后重试。";
 constexpr const char* kPreferredBackgrounds =
@@ -30,21 +32,25 @@ std::string valuePath(const char* name) { return std::string(oem_paths::kOemKey)
 
 // Every step runs whatever the earlier ones returned; only the closing message depends on them, so the
 // user is never told "done" about a write that did not happen (without administrator rights, say).
-// The closing advice names only what can help: rights for a write into the system that failed, room on
-// the system disk for a file that did not fit (rights would not help there), another choice for a
-// background that cannot be read. Notes come last, about what was written but will not be
+// The closing advice names only what can help: rights for a write into the system that failed, closing
+// the program that holds a file open, room on the system disk for a file that did not fit (rights would
+// help neither), another choice for a background that cannot be read. Notes come last, about what was written but will not be
 // seen; a message that carries one is a warning, even after "done".
 class Outcome {
 public:
     // A write into the system: a registry value, or a file, which may also have found the disk full.
     void check(bool ok, const std::string& item) {
-        checkFile(ok ? WriteResult::Written : WriteResult::Failed, item);
+        checkFile({ok ? WriteStatus::Written : WriteStatus::Failed, ""}, item);
     }
-    void checkFile(WriteResult result, const std::string& item) {
-        if (result == WriteResult::Written) return;
+    void checkFile(const WriteResult& result, const std::string& item) {
+        if (result.status == WriteStatus::Written) return;
         failed_.push_back(item);
-        if (result == WriteResult::DiskFull) {
+        // The only complete copy of the new file: the user must be able to find it.
+        if (!result.savedAs.empty()) failed_.push_back(kSavedAs + result.savedAs);
+        if (result.status == WriteStatus::DiskFull) {
             diskFull_ = true;
+        } else if (result.status == WriteStatus::InUse) {
+            inUse_ = true;
         } else {
             writeFailed_ = true;
         }
@@ -64,6 +70,7 @@ public:
             text = incomplete;
             for (const std::string& item : failed_) text += "\r\n" + item;
             if (writeFailed_) text += std::string("\r\n") + kRunAsAdmin;
+            if (inUse_) text += std::string("\r\n") + kCloseTheUser;
             if (diskFull_) text += std::string("\r\n") + kFreeDiskSpace;
             if (backgroundUnreadable_) text += std::string("\r\n") + kChooseBackgroundAgain;
         }
@@ -76,6 +83,7 @@ private:
     std::vector<std::string> failed_;
     std::vector<std::string> notes_;
     bool writeFailed_ = false;
+    bool inUse_ = false;
     bool diskFull_ = false;
     bool backgroundUnreadable_ = false;
 };

@@ -32,9 +32,15 @@ public:
     virtual bool writeValue(int root, const std::string& path, const RegistryValue& value) = 0;
 };
 
-// How a whole-file write ended. Of the reasons a write can fail, only the one that changes the user's
-// remedy is told apart: a full disk (more rights would not help).
-enum class WriteResult { Written, DiskFull, Failed };
+// How a whole-file write ended. Of the reasons a write can fail, only those that change the user's remedy
+// are told apart: a full disk and a file that another program holds open (more rights would help neither).
+enum class WriteStatus { Written, DiskFull, InUse, Failed };
+
+struct WriteResult {
+    WriteStatus status = WriteStatus::Failed;
+    // Set only when the earlier file is gone and the new bytes could not take its name: where they are.
+    std::string savedAs;
+};
 
 class FileStore {
 public:
@@ -45,7 +51,7 @@ public:
     virtual ByteBuffer readWholeFile(const std::string& path) = 0;
     // Makes the buffers, in order, the whole content of the file. Written when every byte is in place;
     // after a failure the file keeps its earlier content, unless the folder's rights allowed only a
-    // plain overwrite.
+    // plain overwrite, or the system took the file away and the new content waits under savedAs.
     virtual WriteResult writeWholeFile(const std::string& path,
                                        const std::vector<const ByteBuffer*>& buffers) = 0;
     // Size in bytes of a file this program writes, looked up where writeWholeFile puts it (which is not

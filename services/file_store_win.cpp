@@ -9,28 +9,24 @@
 
 namespace {
 
-// Sorted the moment a call fails, before anything else can change the thread's last error.
-StepResult failedStep() {
-    switch (GetLastError()) {
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            return StepResult::DiskFull;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_UNABLE_TO_REMOVE_REPLACED:  // the target could not be deleted: its rights, as a rule
-            return StepResult::Denied;
-        default:
-            return StepResult::Failed;
-    }
+// Taken the moment a call fails, before anything else can change the thread's last error.
+StepError failedStep() {
+    const DWORD e = GetLastError();
+    return e != ERROR_SUCCESS ? e : step_error::kUnexplained;
 }
 
 class WinFileSteps : public FileSteps {
 public:
-    StepResult create(const std::string& path) override {
+    uint32_t attributes(const std::string& path) override { return GetFileAttributesA(path.c_str()); }
+    StepError setAttributes(const std::string& path, uint32_t attributes) override {
+        return SetFileAttributesA(path.c_str(), attributes) ? ERROR_SUCCESS : failedStep();
+    }
+    StepError create(const std::string& path) override {
         file_.reset(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                 nullptr));
-        return file_ ? StepResult::Done : failedStep();
+        return file_ ? ERROR_SUCCESS : failedStep();
     }
-    StepResult write(const ByteBuffer& bytes) override {
+    StepError write(const ByteBuffer& bytes) override {
         // Windows writes a disk file whole or fails and says why. Wine hands on the host's short write()
         // as a success (64 KiB of 200 KB on a full tmpfs), and only the next call tells the reason, so the
         // rest is written until it is all in or a call fails.
@@ -39,30 +35,25 @@ public:
         while (left > 0) {
             DWORD written = 0;
             if (!WriteFile(file_.get(), at, static_cast<DWORD>(left), &written, nullptr)) return failedStep();
-            if (written == 0) return StepResult::Failed;
+            if (written == 0) return step_error::kUnexplained;
             at += written;
             left -= written;
         }
-        return StepResult::Done;
+        return ERROR_SUCCESS;
     }
-    StepResult flush() override { return FlushFileBuffers(file_.get()) ? StepResult::Done : failedStep(); }
+    StepError flush() override { return FlushFileBuffers(file_.get()) ? ERROR_SUCCESS : failedStep(); }
     void close() override { file_.reset(); }
-    StepResult swap(const std::string& from, const std::string& target) override {
-        if (GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
-            // Unlike a rename, ReplaceFileA gives the new file the target's attributes and security (on
-            // Windows; Wine's drops the attributes).
-            if (ReplaceFileA(target.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr)) {
-                return StepResult::Done;
-            }
-            // Any other failure leaves both files as they were. This one has deleted the target without
-            // renaming the new file, which is complete: moving it in is all that is left to do.
-            if (GetLastError() != ERROR_UNABLE_TO_MOVE_REPLACEMENT) return failedStep();
-        }
+    StepError replace(const std::string& target, const std::string& from) override {
+        return ReplaceFileA(target.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr) ? ERROR_SUCCESS
+                                                                                         : failedStep();
+    }
+    StepError move(const std::string& from, const std::string& target) override {
         return MoveFileExA(from.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-                   ? StepResult::Done
+                   ? ERROR_SUCCESS
                    : failedStep();
     }
     void remove(const std::string& path) override { DeleteFileA(path.c_str()); }
+    void pause(int milliseconds) override { Sleep(static_cast<DWORD>(milliseconds)); }
 
 private:
     UniqueFile file_;
@@ -114,10 +105,13 @@ ByteBuffer WinFileStore::readWholeFile(const std::string& path) {
 
 WriteResult WinFileStore::writeWholeFile(const std::string& path,
                                          const std::vector<const ByteBuffer*>& buffers) {
-    if (path.empty()) return WriteResult::Failed;
+    if (path.empty()) return {WriteStatus::Failed, ""};
     // The temporary file goes where the target goes, so under WOW64 it too is reached through Sysnative.
     WinFileSteps steps;
-    return replaceWholeFile(steps, creationPath(path), buffers);
+    WriteResult result = replaceWholeFile(steps, creationPath(path), buffers);
+    // Named as the user finds it, not through the alias that only 32-bit programs see.
+    if (!result.savedAs.empty()) result.savedAs = replacementPath(path);
+    return result;
 }
 
 int64_t WinFileStore::writtenFileSize(const std::string& path) {

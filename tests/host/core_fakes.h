@@ -62,7 +62,7 @@ class FakeFiles : public FileStore {
 public:
     explicit FakeFiles(CallLog& log) : log_(log) {}
     std::map<std::string, ByteBuffer> files;
-    WriteResult writeResult = WriteResult::Written;  // any other result leaves the file as it was
+    WriteResult writeResult{WriteStatus::Written, ""};  // any other status leaves the file as it was
     bool createDirectory(const std::string& path) override {
         log_.add("mkdir " + path);
         return true;
@@ -77,7 +77,7 @@ public:
         std::vector<uint8_t> all;
         for (const ByteBuffer* b : buffers) all.insert(all.end(), b->bytes().begin(), b->bytes().end());
         log_.add("write " + path + " " + std::to_string(all.size()));
-        if (writeResult == WriteResult::Written) files[path] = ByteBuffer(std::move(all));
+        if (writeResult.status == WriteStatus::Written) files[path] = ByteBuffer(std::move(all));
         return writeResult;
     }
     int64_t writtenFileSize(const std::string& path) override {

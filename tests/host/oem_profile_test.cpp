@@ -152,7 +152,7 @@ TEST(ApplySettings, UnreadableBackgroundAndFailedWritesAskForRightsThenAnotherPi
 TEST(ApplySettings, EveryFailedWriteIsListedAndNoStepIsSkipped) {
     CoreFixture f;
     fillProfile(f);
-    f.files.writeResult = WriteResult::Failed;
+    f.files.writeResult.status = WriteStatus::Failed;
     f.registry.fail = true;
     applySettings(f.services);
     // All the steps of a successful run, still in order; with no background in place, no folder listing.
@@ -188,7 +188,7 @@ TEST(ApplySettings, TheClosingAdviceFollowsWhyTheWritesFailed) {
         SCOPED_TRACE(c.label);
         CoreFixture f;
         fillProfile(f);
-        f.files.writeResult = WriteResult::DiskFull;
+        f.files.writeResult.status = WriteStatus::DiskFull;
         f.registry.fail = c.registryFails;
         if (c.backgroundUnreadable) f.files.files.erase("D:\\bg.jpg");
         applySettings(f.services);
@@ -310,7 +310,7 @@ TEST(ApplyNotes, NoneWhenNoBackgroundIsInPlace) {
         SCOPED_TRACE(c.label);
         CoreFixture f;
         f.files.files[kBackgrounds + "background1024x768.jpg"] = bytesOfSize(256000);
-        if (c.failWrites) f.files.writeResult = WriteResult::Failed;
+        if (c.failWrites) f.files.writeResult.status = WriteStatus::Failed;
         applySettings(f.services);
         EXPECT_EQ(std::count(f.log.lines.begin(), f.log.lines.end(), "list " + kInfo + "\\Backgrounds"), 0);
         EXPECT_EQ(f.log.lines.back(), c.want);

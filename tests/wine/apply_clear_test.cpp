@@ -258,6 +258,137 @@ TEST_F(SmallDiskApplyTest, AFullDiskKeepsTheEarlierBackgroundAndAsksForSpace) {
     EXPECT_EQ(fileBytes(info() + "\\oemlogo.bmp"), std::vector<uint8_t>(logo.data, logo.data + logo.size));
 }
 
+// What a virus scanner or the search indexer does to a file that was just written: it holds it open for
+// reading, sharing reading only, so that nobody can delete or rename it, and lets go after `holdMs`, or
+// when the holder ends.
+class FileHolder {
+public:
+    FileHolder(const std::string& path, DWORD holdMs) : holdMs_(holdMs) {
+        file_ = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        released_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        thread_ = CreateThread(nullptr, 0, &FileHolder::hold, this, 0, nullptr);
+    }
+    ~FileHolder() {
+        SetEvent(released_);
+        WaitForSingleObject(thread_, INFINITE);
+        CloseHandle(thread_);
+        CloseHandle(released_);
+    }
+    bool holding() const { return file_ != INVALID_HANDLE_VALUE && thread_ != nullptr; }
+
+private:
+    static DWORD WINAPI hold(void* self) {
+        auto* holder = static_cast<FileHolder*>(self);
+        WaitForSingleObject(holder->released_, holder->holdMs_);
+        CloseHandle(holder->file_);
+        return 0;
+    }
+    DWORD holdMs_;
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    HANDLE released_ = nullptr;
+    HANDLE thread_ = nullptr;
+};
+
+// Wine's ReplaceFile, called without a backup name, makes a backup file of its own ("rf<hex>.tmp") beside
+// the target and leaves it behind when the replace fails; Windows makes none. The program's files are the
+// others.
+std::vector<std::string> filesButWineBackups(const std::string& folder) {
+    std::vector<std::string> names = filesIn(folder);
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const std::string& n) {
+                                   return n.size() > 6 && n.compare(0, 2, "rf") == 0 &&
+                                          n.compare(n.size() - 4, 4, ".tmp") == 0;
+                               }),
+                names.end());
+    return names;
+}
+
+TEST_F(ApplyClearTest, AFileHeldOpenIsWaitedForAMomentThenKeptAsItWas) {
+    const std::string background = info() + "\\Backgrounds\\BackgroundDefault.jpg";
+    const std::vector<uint8_t> chosen = jpegOfSize(5000, 0x66);
+    // Released by the holder after 300 ms, or, for the one held 10 s, as soon as apply has given up.
+    const struct { DWORD holdMs; bool written; } holds[] = {{300, true}, {10000, false}};
+    for (const auto& h : holds) {
+        SCOPED_TRACE(h.holdMs);
+        clean();
+        plantShownFiles(info());
+        FileHolder holder(background, h.holdMs);
+        ASSERT_TRUE(holder.holding());
+        // The hold is one that stops a swap: nobody may open the file to delete it.
+        const DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+        HANDLE deleter = CreateFileA(background.c_str(), DELETE, shareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_EQ(deleter, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        if (deleter != INVALID_HANDLE_VALUE) CloseHandle(deleter);
+
+        applyWithBackground(0, chosen);
+
+        if (h.written) {
+            EXPECT_EQ(log_.lines.back(), "message 64 [提示] OEM信息设置完毕！请打开计算机的属性栏查看。");
+            EXPECT_EQ(fileBytes(background), chosen);
+        } else {
+            EXPECT_EQ(log_.lines.back(),
+                      "message 48 [提示] OEM信息设置未完成！以下项目未能写入：\r\n"
+                      "C:\\Windows\\System32\\oobe\\info\\Backgrounds\\BackgroundDefault.jpg\r\n"
+                      "请关闭正在使用该文件的程序后重试。");
+            EXPECT_EQ(fileBytes(background), (std::vector<uint8_t>{0xFF, 0xD8, 9}))
+                << "kept, never written over in place";
+        }
+        EXPECT_EQ(filesButWineBackups(info() + "\\Backgrounds"), std::vector<std::string>{"BackgroundDefault.jpg"});
+    }
+}
+
+// Run by tools/as_user_run.sh as an ordinary user: Wine keeps a file's read-only attribute in the host's
+// write permission, which root passes by. Elsewhere the test skips.
+class AsUserApplyTest : public ApplyClearTest {
+protected:
+    void SetUp() override {
+        if (std::getenv("OEMDIY_AS_USER") == nullptr) GTEST_SKIP() << "needs tools/as_user_run.sh";
+        ApplyClearTest::SetUp();
+    }
+};
+
+TEST_F(AsUserApplyTest, ProtectedFilesAreReplacedAndKeepTheirAttributes) {
+    // First, that a read-only file refuses to be written here, as on Windows.
+    const std::string probe = scratchFolder("readonly") + "\\probe.bin";
+    writeFileBytes(probe, {1});
+    ASSERT_TRUE(SetFileAttributesA(probe.c_str(), FILE_ATTRIBUTE_READONLY));
+    HANDLE writer = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_EQ(writer, INVALID_HANDLE_VALUE) << "read-only is not enforced: not an ordinary user";
+    removeTree(probe);
+
+    const std::string files[] = {info() + "\\oemlogo.bmp", info() + "\\Backgrounds\\BackgroundDefault.jpg"};
+    // Not read-only together with the others: Wine keeps hidden and system in an extended attribute of the
+    // host file, which an ordinary user cannot write once the file is read-only.
+    const DWORD guards[] = {
+        FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM,
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM,
+    };
+    const DWORD guarding = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    for (DWORD guard : guards) {
+        SCOPED_TRACE(guard);
+        clean();
+        plantShownFiles(info());
+        for (const std::string& file : files) {
+            ASSERT_TRUE(SetFileAttributesA(file.c_str(), guard));
+            ASSERT_EQ(GetFileAttributesA(file.c_str()) & guarding, guard) << file;
+        }
+        const std::vector<uint8_t> chosen = jpegOfSize(700, 0x77);
+
+        applyWithBackground(4, chosen);
+
+        EXPECT_EQ(log_.lines.back(), "message 64 [提示] OEM信息设置完毕！请打开计算机的属性栏查看。");
+        const ByteView logo = presetLogo(4);
+        EXPECT_EQ(fileBytes(files[0]), std::vector<uint8_t>(logo.data, logo.data + logo.size));
+        EXPECT_EQ(fileBytes(files[1]), chosen);
+        for (const std::string& file : files) {
+            EXPECT_EQ(GetFileAttributesA(file.c_str()) & guarding, guard) << file;
+        }
+        EXPECT_EQ(filesIn(info()), std::vector<std::string>{"oemlogo.bmp"});
+        EXPECT_EQ(filesIn(info() + "\\Backgrounds"), std::vector<std::string>{"BackgroundDefault.jpg"});
+    }
+}
+
 // Shops copy one PC's settings to others with the commands the README gives; a wrong one fails on every PC
 // it is typed on, and nobody here would notice. So its ```bat blocks are read and run as written.
 

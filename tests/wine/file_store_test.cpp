@@ -55,20 +55,22 @@ TEST_F(FileStoreTest, ReadGivesTheWholeFileOrNothing) {
     }
     CloseHandle(writer);
     // Our own read handle is closed again: the file can be written by anyone now.
-    EXPECT_EQ(store_.writeWholeFile(at("locked.bin"), ByteBuffer::fromString("x")), WriteResult::Written);
+    EXPECT_EQ(store_.writeWholeFile(at("locked.bin"), ByteBuffer::fromString("x")).status,
+              WriteStatus::Written);
 }
 
 TEST_F(FileStoreTest, WriteReplacesTheWholeFile) {
     writeFileBytes(at("long.bin"), bytes("a much longer old content"));
-    EXPECT_EQ(store_.writeWholeFile(at("long.bin"), ByteBuffer::fromString("new")), WriteResult::Written);
+    EXPECT_EQ(store_.writeWholeFile(at("long.bin"), ByteBuffer::fromString("new")).status,
+              WriteStatus::Written);
     EXPECT_EQ(fileBytes(at("long.bin")), bytes("new"));
 
-    EXPECT_EQ(store_.writeWholeFile(at("long.bin"), ByteBuffer()), WriteResult::Written);
+    EXPECT_EQ(store_.writeWholeFile(at("long.bin"), ByteBuffer()).status, WriteStatus::Written);
     EXPECT_TRUE(fileExists(at("long.bin")));
     EXPECT_TRUE(fileBytes(at("long.bin")).empty());
 
     const ByteBuffer a = ByteBuffer::fromString("abc"), none, b = ByteBuffer::fromString("de");
-    EXPECT_EQ(store_.writeWholeFile(at("three.bin"), {&a, &none, &b}), WriteResult::Written);
+    EXPECT_EQ(store_.writeWholeFile(at("three.bin"), {&a, &none, &b}).status, WriteStatus::Written);
     EXPECT_EQ(fileBytes(at("three.bin")), bytes("abcde"));
 
     std::vector<std::string> names = store_.writtenFolderFiles(dir_);
@@ -79,22 +81,25 @@ TEST_F(FileStoreTest, WriteReplacesTheWholeFile) {
 TEST_F(FileStoreTest, WriteTakesOverWhatAPowerCutLeftBehind) {
     writeFileBytes(at("pic.jpg"), bytes("old"));
     writeFileBytes(at("pic.jpg.oemdiy.tmp"), bytes("half of an earlier, longer write"));
-    EXPECT_EQ(store_.writeWholeFile(at("pic.jpg"), ByteBuffer::fromString("new")), WriteResult::Written);
+    EXPECT_EQ(store_.writeWholeFile(at("pic.jpg"), ByteBuffer::fromString("new")).status,
+              WriteStatus::Written);
     EXPECT_EQ(fileBytes(at("pic.jpg")), bytes("new"));
     EXPECT_FALSE(fileExists(at("pic.jpg.oemdiy.tmp")));
 }
 
 TEST_F(FileStoreTest, WriteFailuresTouchNothing) {
-    EXPECT_EQ(store_.writeWholeFile("", ByteBuffer::fromString("x")), WriteResult::Failed);
+    EXPECT_EQ(store_.writeWholeFile("", ByteBuffer::fromString("x")).status, WriteStatus::Failed);
 
-    EXPECT_EQ(store_.writeWholeFile(at("nowhere\\file.bin"), ByteBuffer::fromString("x")), WriteResult::Failed);
+    EXPECT_EQ(store_.writeWholeFile(at("nowhere\\file.bin"), ByteBuffer::fromString("x")).status,
+              WriteStatus::Failed);
     EXPECT_FALSE(folderExists(at("nowhere")));
 
-    // A file in use by someone who shares nothing keeps its content.
+    // A file in use by someone who shares nothing keeps its content, and is not written over in place.
     writeFileBytes(at("busy.bin"), bytes("old"));
     HANDLE holder = CreateFileA(at("busy.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(store_.writeWholeFile(at("busy.bin"), ByteBuffer::fromString("new")), WriteResult::Failed);
+    EXPECT_EQ(store_.writeWholeFile(at("busy.bin"), ByteBuffer::fromString("new")).status,
+              WriteStatus::InUse);
     CloseHandle(holder);
     EXPECT_EQ(fileBytes(at("busy.bin")), bytes("old"));
     EXPECT_FALSE(fileExists(at("busy.bin.oemdiy.tmp")));
