@@ -17,7 +17,9 @@ user=nobody
 uid=$(id -u "$user")
 gid=$(id -g "$user")
 as_user() { setpriv --reuid="$uid" --regid="$gid" --clear-groups env HOME="$copies" OEMDIY_WINE_ROOT="$copies" "$@"; }
-copies=$(mktemp -d "$(dirname "$prefix")/.as-user.XXXXXX")
+# Under /tmp, with the program and the scripts copied in: the clone may sit in a folder that only root can
+# enter (/root, say), where nobody could reach the prefix or the program.
+copies=$(mktemp -d "${TMPDIR:-/tmp}/oemdiy-as-user.XXXXXX")
 cleanup() {
     WINEPREFIX="$copies/$arch" as_user wineserver -k 2>/dev/null || true
     rm -rf "$copies"
@@ -28,7 +30,12 @@ WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
 cp -a "$prefix" "$copies/$arch"
 # Debian's Wine notes there where the original's server listens; the copy must start a server of its own.
 rm -f "$copies/$arch/wineserver"
+mkdir "$copies/tools"
+cp "$tools/wine_run.sh" "$tools/wine_prefix.sh" "$copies/tools/"
+program=$copies/$(basename "$1")
+cp "$1" "$program"
+shift
 chown -R "$uid:$gid" "$copies"
 chmod 755 "$copies"
 # The tests run here need no display; the display's key is root's alone.
-as_user env -u DISPLAY -u XAUTHORITY "$tools/wine_run.sh" "$@"
+as_user env -u DISPLAY -u XAUTHORITY "$copies/tools/wine_run.sh" "$program" "$@"
