@@ -7,6 +7,6 @@
 
 class WinPictureProbe : public PictureProbe {
 public:
-    int pictureWidth(const std::string& path) override;
-    int pictureHeight(const std::string& path) override;
+    int pictureWidth(const Text& path) override;
+    int pictureHeight(const Text& path) override;
 };

@@ -107,7 +107,7 @@ TEST(ApplySettings, NothingChosenKeepsAFileWindowsShowsNow) {
         EXPECT_EQ(logged("size " + c.target), !c.chosen) << "asked only when nothing was chosen";
         EXPECT_EQ(logged("write " + c.target + " " + std::to_string(c.want.size())), c.written);
         // Everything else as in any apply: all seven values, and a kept file is no failure.
-        EXPECT_EQ(std::get<std::string>(f.registry.values.at(kOem + "Logo")), kLogo);
+        EXPECT_EQ(std::get<Text>(f.registry.values.at(kOem + "Logo")), kLogo);
         EXPECT_EQ(std::get<int32_t>(f.registry.values.at(kSwitch)), 1);
         EXPECT_EQ(f.registry.values.size(), 7u);
         EXPECT_EQ(f.log.lines.back(), "message 64 [提示] OEM信息设置完毕！请打开计算机的属性栏查看。");
@@ -199,27 +199,27 @@ TEST(ApplySettings, TheClosingAdviceFollowsWhyTheWritesFailed) {
 }
 
 TEST(ResolutionBackgroundName, MatchesOnlyTheShapeLogonUiLooksFor) {
-    struct Case { const char* name; bool want; };
+    struct Case { const char16_t* name; bool want; };
     const Case cases[] = {
-        {"background1024x768.jpg", true},
-        {"BACKGROUND800X600.JPG", true},
-        {"Background1x1.Jpg", true},
-        {"background019200x010800.jpg", true},
-        {"background1024x.jpg", false},
-        {"backgroundx768.jpg", false},
-        {"background1024x768.jpeg", false},
-        {"background1024x768.jpg.bak", false},
-        {"xbackground1x1.jpg", false},
-        {"background1024x768", false},
-        {"background 1024x768.jpg", false},
-        {"background-1x1.jpg", false},
-        {"background1024x768x1.jpg", false},
-        {"BackgroundDefault.jpg", false},
-        {"background１x1.jpg", false},  // a full-width digit: two bytes in code page 936
-        {"", false},
+        {u"background1024x768.jpg", true},
+        {u"BACKGROUND800X600.JPG", true},
+        {u"Background1x1.Jpg", true},
+        {u"background019200x010800.jpg", true},
+        {u"background1024x.jpg", false},
+        {u"backgroundx768.jpg", false},
+        {u"background1024x768.jpeg", false},
+        {u"background1024x768.jpg.bak", false},
+        {u"xbackground1x1.jpg", false},
+        {u"background1024x768", false},
+        {u"background 1024x768.jpg", false},
+        {u"background-1x1.jpg", false},
+        {u"background1024x768x1.jpg", false},
+        {u"BackgroundDefault.jpg", false},
+        {u"background１x1.jpg", false},  // a full-width digit, no ASCII one
+        {u"", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(logText(Text(c.name)));
         EXPECT_EQ(isResolutionBackgroundName(c.name), c.want);
     }
 }
@@ -352,8 +352,8 @@ TEST(ApplySettings, AfterPresetWritesThePresetLogoAndPhoneAndHours) {
     applyPreset(f.services);
     applySettings(f.services);
     EXPECT_EQ(f.files.files.at(kLogo), ByteBuffer(presetLogo(0).data, presetLogo(0).size));
-    EXPECT_EQ(std::get<std::string>(f.registry.values.at(kOem + "SupportPhone")), "800-820-3800-LENOVO");
-    EXPECT_EQ(std::get<std::string>(f.registry.values.at(kOem + "SupportHours")), "8:00-18:00");
+    EXPECT_EQ(std::get<Text>(f.registry.values.at(kOem + "SupportPhone")), "800-820-3800-LENOVO");
+    EXPECT_EQ(std::get<Text>(f.registry.values.at(kOem + "SupportHours")), "8:00-18:00");
 }
 
 }  // namespace

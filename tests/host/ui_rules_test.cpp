@@ -61,15 +61,16 @@ TEST(FileDialogRules, BuildsTheFilterList) {
 }
 
 TEST(FileDialogRules, InitialFileName) {
-    EXPECT_EQ(initialFileName(""), "");
-    const std::string fits(259, 'a');
+    EXPECT_EQ(initialFileName(u""), u"");
+    const std::u16string fits(259, u'a');
     EXPECT_EQ(initialFileName(fits), fits);
-    EXPECT_EQ(initialFileName(fits + "b"), fits);
-    // A double-byte character across the 259th byte is left out whole, never cut in two.
-    const std::string across = std::string(258, 'a') + "图" + "x";
-    EXPECT_EQ(initialFileName(across), std::string(258, 'a'));
-    const std::string inside = std::string(257, 'a') + "图" + "x";
-    EXPECT_EQ(initialFileName(inside), std::string(257, 'a') + "图");
+    EXPECT_EQ(initialFileName(fits + u"b"), fits);
+    // Characters outside code page 936 pass whole; one beyond the BMP (a surrogate pair) across the
+    // 259th unit is left out whole, never cut in two.
+    const std::u16string across = std::u16string(258, u'a') + u"\U0001F600" + u"x";
+    EXPECT_EQ(initialFileName(across), std::u16string(258, u'a'));
+    const std::u16string kept = std::u16string(255, u'a') + u"한국\U0001F600";
+    EXPECT_EQ(initialFileName(kept + u"x"), kept);
 }
 
 TEST(MainForm, FocusOrderIsTheReverseOfTheControlOrder) {
@@ -104,6 +105,65 @@ TEST(MainForm, TabWrapsAroundBothWays) {
     ControlId at = ControlId::编辑框1;
     for (size_t i = 0; i < order.size(); ++i) at = nextInFocusOrder(order, at, true);
     EXPECT_EQ(at, ControlId::编辑框1);
+}
+
+// Index of a control in the table.
+size_t rowOf(ControlId id) {
+    size_t i = 0;
+    while (i < kMainForm.size() && kMainForm[i].id != id) ++i;
+    return i;
+}
+
+TEST(MainForm, GrowingCaptionsTakeTheirTextsWidthFromTheirNeighbours) {
+    struct Case { const char* label; int textWidth; int wantGrow; };
+    const Case cases[] = {
+        {"narrower than written: as written", 10, 0},
+        {"as wide as written", -1, 0},  // -1: each caption's own written width
+        {"wider: grows by the difference", 100, -1},  // -1: 100 minus the written width
+        {"far too wide: the neighbour keeps one pixel", 100000, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto layout = mainFormLayout([&](const char* text) {
+            if (c.textWidth >= 0) return c.textWidth;
+            for (const FormControl& row : kMainForm) {
+                if (row.text == text) return row.width;
+            }
+            return 0;
+        });
+        for (size_t i = 0; i < kMainForm.size(); ++i) {
+            const FormControl& row = kMainForm[i];
+            SCOPED_TRACE(static_cast<int>(row.id));
+            const FormRect& r = layout[i];
+            EXPECT_EQ(r.top, row.top);
+            EXPECT_EQ(r.height, row.height);
+            bool grows = false, gives = false;
+            const FormControl* partner = nullptr;
+            for (const GrowingCaption& g : kGrowingCaptions) {
+                if (g.caption == row.id) grows = true, partner = &kMainForm[rowOf(g.neighbour)];
+                if (g.neighbour == row.id) gives = true, partner = &kMainForm[rowOf(g.caption)];
+            }
+            if (!grows && !gives) {
+                EXPECT_EQ(r.left, row.left);
+                EXPECT_EQ(r.width, row.width);
+                continue;
+            }
+            const FormControl& caption = grows ? row : *partner;
+            const FormControl& neighbour = grows ? *partner : row;
+            const int right = neighbour.left + neighbour.width;
+            const int gap = neighbour.left - (caption.left + caption.width);
+            int grow = c.wantGrow;
+            if (grow == -1) grow = 100 - caption.width;
+            if (grow == -2) grow = right - 1 - gap - caption.left - caption.width;
+            const FormRect& rc = layout[rowOf(caption.id)];
+            const FormRect& rn = layout[rowOf(neighbour.id)];
+            EXPECT_EQ(rc.left, caption.left);
+            EXPECT_EQ(rc.width, caption.width + grow);
+            EXPECT_EQ(rn.left - (rc.left + rc.width), gap);  // the written gap
+            EXPECT_EQ(rn.left + rn.width, right);            // the right edge stays
+            EXPECT_GE(rn.width, 1);
+        }
+    }
 }
 
 TEST(MainForm, CentresByIntegerDivision) {
