@@ -135,6 +135,23 @@ TEST(ApplySettings, UnreadableBackgroundKeepsTheOldOneAndSaysSo) {
     }
 }
 
+// What the user typed travels as the UTF-16 the box gave, never through a code page: to the registry, and
+// woven into a message between the program's own words.
+TEST(ApplySettings, TypedTextReachesTheRegistryAndTheMessageWhole) {
+    CoreFixture f;
+    fillProfile(f);
+    const std::u16string model = u"Ñ 한국어", path = u"D:\\배경.jpg";
+    f.controls.texts[ControlId::编辑框2] = model;
+    f.controls.texts[ControlId::编辑框7] = path;
+    applySettings(f.services);
+    EXPECT_EQ(std::get<Text>(f.registry.values.at(kOem + "Model")), Text(model));
+    const Text message = Text("OEM信息设置未完成！以下项目未能写入：\r\n背景图片无法读取：") + path +
+                         "\r\n请重新选择背景图片后重试。";
+    ASSERT_EQ(message.pieces().size(), 3u) << "own, typed, own";
+    EXPECT_EQ(f.log.lines.back(), "message 48 [提示] " + logText(message));
+    EXPECT_NE(f.log.lines.back().find("D:\\<U+BC30><U+ACBD>.jpg"), std::string::npos);
+}
+
 TEST(ApplySettings, UnreadableBackgroundAndFailedWritesAskForRightsThenAnotherPicture) {
     CoreFixture f;
     fillProfile(f);
