@@ -29,7 +29,7 @@ if [ ! -f "$prefix/.ready" ] && { [ "$dpi" != 96 ] || [ "$locale" != zh_CN.UTF-8
     base=$("$0" "$arch")
     rm -rf "$prefix"
     cp -a "$base" "$prefix"
-    rm -f "$prefix/.ready" "$prefix/.unmanaged" "$prefix/.nocrashdialog"
+    rm -f "$prefix/.ready" "$prefix/.unmanaged" "$prefix/.nocrashdialog" "$prefix/.fontlink"
     # Wine takes the system DPI from here (winecfg's own setting); the fonts and metrics follow it.
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
     # The code pages follow LC_ALL at every start; this first start under it records the new locale.
@@ -58,6 +58,14 @@ fi
 if [ ! -f "$prefix/.nocrashdialog" ]; then
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
     touch "$prefix/.nocrashdialog"
+fi
+# Windows 7 of every language links the fonts of its interface (Tahoma, which "MS Shell Dlg" stands for
+# outside Chinese Windows) to the Chinese fonts it ships, so Chinese text shows there too (SystemLink).
+# Wine's own links name fonts this machine lacks; the Chinese font here is the host's WenQuanYi Micro Hei.
+if [ "$locale" != zh_CN.UTF-8 ] && [ ! -f "$prefix/.fontlink" ]; then
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma \
+        /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+    touch "$prefix/.fontlink"
 fi
 # Wine draws the caption buttons with the Marlett font. Debian's Wine does not find its own copy (from
 # fonts-wine) for a prefix on its own, and then prints the glyphs' letters ("0 1 r") where Windows 7 shows
