@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "file_dialog_rules.h"
 #include "main_form.h"
@@ -115,55 +117,51 @@ size_t rowOf(ControlId id) {
 }
 
 TEST(MainForm, GrowingCaptionsTakeTheirTextsWidthFromTheirNeighbours) {
-    struct Case { const char* label; int textWidth; int wantGrow; };
+    // How far a caption grows when every text measures `textWidth`, given the caption and its neighbour.
+    using Grow = int (*)(const FormControl& caption, const FormControl& neighbour);
+    struct Case { const char* label; int textWidth; Grow grow; };
     const Case cases[] = {
-        {"narrower than written: as written", 10, 0},
-        {"as wide as written", -1, 0},  // -1: each caption's own written width
-        {"wider: grows by the difference", 100, -1},  // -1: 100 minus the written width
-        {"far too wide: the neighbour keeps one pixel", 100000, -2},
+        {"narrower than written: as written", 10, [](const FormControl&, const FormControl&) { return 0; }},
+        {"wider: by the difference", 100, [](const FormControl& c, const FormControl&) { return 100 - c.width; }},
+        {"far too wide: the neighbour keeps one pixel", 100000,
+         [](const FormControl&, const FormControl& n) { return n.width - 1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const auto layout = mainFormLayout([&](const char* text) {
-            if (c.textWidth >= 0) return c.textWidth;
-            for (const FormControl& row : kMainForm) {
-                if (row.text == text) return row.width;
-            }
-            return 0;
-        });
+        const auto layout = mainFormLayout([&](const char*) { return c.textWidth; });
+        std::vector<ControlId> moved;
+        for (const GrowingCaption& g : kGrowingCaptions) {
+            const FormControl& caption = kMainForm[rowOf(g.caption)];
+            const FormControl& neighbour = kMainForm[rowOf(g.neighbour)];
+            const FormRect& rc = layout[rowOf(g.caption)];
+            const FormRect& rn = layout[rowOf(g.neighbour)];
+            SCOPED_TRACE(static_cast<int>(g.caption));
+            const int grow = c.grow(caption, neighbour);
+            EXPECT_EQ(rc.left, caption.left);
+            EXPECT_EQ(rc.width, caption.width + grow);
+            EXPECT_EQ(rn.left - (rc.left + rc.width), neighbour.left - (caption.left + caption.width)) << "the gap";
+            EXPECT_EQ(rn.left + rn.width, neighbour.left + neighbour.width) << "the right edge";
+            moved.push_back(g.caption);
+            moved.push_back(g.neighbour);
+        }
         for (size_t i = 0; i < kMainForm.size(); ++i) {
             const FormControl& row = kMainForm[i];
-            SCOPED_TRACE(static_cast<int>(row.id));
             const FormRect& r = layout[i];
             EXPECT_EQ(r.top, row.top);
             EXPECT_EQ(r.height, row.height);
-            bool grows = false, gives = false;
-            const FormControl* partner = nullptr;
-            for (const GrowingCaption& g : kGrowingCaptions) {
-                if (g.caption == row.id) grows = true, partner = &kMainForm[rowOf(g.neighbour)];
-                if (g.neighbour == row.id) gives = true, partner = &kMainForm[rowOf(g.caption)];
-            }
-            if (!grows && !gives) {
-                EXPECT_EQ(r.left, row.left);
-                EXPECT_EQ(r.width, row.width);
-                continue;
-            }
-            const FormControl& caption = grows ? row : *partner;
-            const FormControl& neighbour = grows ? *partner : row;
-            const int right = neighbour.left + neighbour.width;
-            const int gap = neighbour.left - (caption.left + caption.width);
-            int grow = c.wantGrow;
-            if (grow == -1) grow = 100 - caption.width;
-            if (grow == -2) grow = right - 1 - gap - caption.left - caption.width;
-            const FormRect& rc = layout[rowOf(caption.id)];
-            const FormRect& rn = layout[rowOf(neighbour.id)];
-            EXPECT_EQ(rc.left, caption.left);
-            EXPECT_EQ(rc.width, caption.width + grow);
-            EXPECT_EQ(rn.left - (rc.left + rc.width), gap);  // the written gap
-            EXPECT_EQ(rn.left + rn.width, right);            // the right edge stays
-            EXPECT_GE(rn.width, 1);
+            if (std::find(moved.begin(), moved.end(), row.id) != moved.end()) continue;
+            SCOPED_TRACE(static_cast<int>(row.id));
+            EXPECT_EQ(r.left, row.left) << "nothing else moves";
+            EXPECT_EQ(r.width, row.width);
         }
     }
+    // Each caption is measured by its own text.
+    std::vector<std::string> measured;
+    mainFormLayout([&](const char* text) {
+        measured.push_back(text);
+        return 0;
+    });
+    EXPECT_EQ(measured, (std::vector<std::string>{"选择预置品牌：", "自定义OEM LOGO：", "自定义登录背景："}));
 }
 
 TEST(MainForm, CentresByIntegerDivision) {
