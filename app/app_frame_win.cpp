@@ -1,9 +1,11 @@
 #include "app_frame_win.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "fatal_error.h"
+#include "text_win.h"
 
 #include <ole2.h>
 
@@ -11,14 +13,15 @@ namespace {
 
 // Only a relative path typed into a path box depends on this; every path of our own is absolute.
 void enterExecutableFolder() {
-    char path[MAX_PATH] = {};
-    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-    if (n == 0 || n >= sizeof path) return;
-    std::string folder(path, n);
-    const size_t cut = folder.find_last_of('\\');
-    if (cut == std::string::npos) return;
+    // In UTF-16: the folder is named by the user, in any language.
+    wchar_t path[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return;
+    std::wstring folder(path, n);
+    const size_t cut = folder.find_last_of(L'\\');
+    if (cut == std::wstring::npos) return;
     folder.resize(cut);
-    SetCurrentDirectoryA(folder.c_str());
+    SetCurrentDirectoryW(folder.c_str());
 }
 
 }  // namespace
@@ -46,7 +49,13 @@ void AppFrame::handlerFailed(std::exception_ptr failure) noexcept {
 void AppFrame::fatalError(const char* message, int code) noexcept {
     stopHandlers();
     const FatalText text = fatalErrorText(message, code);
-    MessageBoxA(nullptr, text.data(), "错误", MB_ICONERROR);
+    // Converted into buffers on the stack: memory may be what ran out. A code page 936 byte never gives
+    // more than one UTF-16 unit, so the text always fits.
+    wchar_t wideText[std::tuple_size<FatalText>::value];
+    wchar_t caption[8];
+    toWide(text.data(), wideText, std::size(wideText));
+    toWide("错误", caption, std::size(caption));
+    MessageBoxW(nullptr, wideText, caption, MB_ICONERROR);
     release();
     ExitProcess(static_cast<UINT>(-1));
 }
@@ -76,7 +85,7 @@ void AppFrame::closeWindow(FrameWindow& window) {
     Loaded* l = find(window);
     if (l == nullptr || window.hwnd() == nullptr) return;
     l->closeRequested = true;
-    PostMessageA(window.hwnd(), kCloseRequestMessage, 0, 0);
+    PostMessageW(window.hwnd(), kCloseRequestMessage, 0, 0);
 }
 
 bool AppFrame::closeRequested(const FrameWindow& window) const {
@@ -107,11 +116,11 @@ int AppFrame::run() {
     if (!anyLeft) return 0;
     MSG msg;
     for (;;) {
-        const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0 || got == -1) break;
         if (!handlersStopped_ && preTranslate(msg)) continue;
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     }
     return msg.message == WM_QUIT ? static_cast<int>(msg.wParam) : 0;
 }

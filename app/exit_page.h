@@ -15,7 +15,7 @@ public:
     virtual bool elevated() = 0;
     // Asks the desktop's shell to open `address`; false when any step of the way fails.
     virtual bool openThroughDesktop(const char* address) = 0;
-    // Asks the shell in this process (ShellExecuteA); its failure is not ours to report.
+    // Asks the shell in this process (ShellExecuteW); its failure is not ours to report.
     virtual void openHere(const char* address) = 0;
 };
 

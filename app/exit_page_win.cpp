@@ -10,14 +10,15 @@
 
 #include "handles_win.h"
 #include "system_library_win.h"
+#include "text_win.h"
 
 namespace {
 
-// A BSTR of code page 936 text; empty when the text or the memory is not there.
+// A BSTR of the program's own text; empty when the text or the memory is not there.
 UniqueBstr bstrOf(const char* text) {
     static auto* const sysAllocString = systemFunction<decltype(SysAllocString)>("oleaut32.dll", "SysAllocString");
     wchar_t wide[512];
-    if (sysAllocString == nullptr || MultiByteToWideChar(CP_ACP, 0, text, -1, wide, 512) == 0) return UniqueBstr();
+    if (sysAllocString == nullptr || !toWide(text, wide, 512)) return UniqueBstr();
     return UniqueBstr(sysAllocString(wide));
 }
 
@@ -87,8 +88,8 @@ bool WinExitPageShell::openThroughDesktop(const char* address) {
 }
 
 void WinExitPageShell::openHere(const char* address) {
-    static auto* const shellExecute = systemFunction<decltype(ShellExecuteA)>("shell32.dll", "ShellExecuteA");
-    if (shellExecute != nullptr) shellExecute(nullptr, "open", address, nullptr, "", SW_SHOWNORMAL);
+    static auto* const shellExecute = systemFunction<decltype(ShellExecuteW)>("shell32.dll", "ShellExecuteW");
+    if (shellExecute != nullptr) shellExecute(nullptr, L"open", toWide(address).c_str(), nullptr, L"", SW_SHOWNORMAL);
 }
 
 void openExitPage() {

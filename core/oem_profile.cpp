@@ -34,8 +34,8 @@ std::string valuePath(const char* name) { return std::string(oem_paths::kOemKey)
 // user is never told "done" about a write that did not happen (without administrator rights, say).
 // The closing advice names only what can help: rights for a write into the system that failed, closing
 // the program that holds a file open, room on the system disk for a file that did not fit (rights would
-// help neither), another choice for a background that cannot be read. Notes come last, about what was written but will not be
-// seen; a message that carries one is a warning, even after "done".
+// help neither), another choice for a background that cannot be read. Notes come last, about what was
+// written but will not be seen; a message that carries one is a warning, even after "done".
 class Outcome {
 public:
     // A write into the system: a registry value, or a file, which may also have found the disk full.
@@ -55,40 +55,40 @@ public:
             writeFailed_ = true;
         }
     }
-    void backgroundUnreadable(const std::string& path) {
+    void backgroundUnreadable(const Text& path) {
         failed_.push_back(kBackgroundUnreadable + path);
         backgroundUnreadable_ = true;
     }
     // Not written, and no remedy to offer.
     void failed(const std::string& item) { failed_.push_back(item); }
-    void note(const std::string& line) { notes_.push_back(line); }
+    void note(const Text& line) { notes_.push_back(line); }
     void report(MessageBoxes& boxes, const char* done, const char* incomplete, const char* caption) const {
-        std::string text;
+        Text text;
         if (failed_.empty()) {
             text = done;
         } else {
             text = incomplete;
-            for (const std::string& item : failed_) text += "\r\n" + item;
+            for (const Text& item : failed_) text += "\r\n" + item;
             if (writeFailed_) text += std::string("\r\n") + kRunAsAdmin;
             if (inUse_) text += std::string("\r\n") + kCloseTheUser;
             if (diskFull_) text += std::string("\r\n") + kFreeDiskSpace;
             if (backgroundUnreadable_) text += std::string("\r\n") + kChooseBackgroundAgain;
         }
-        for (const std::string& line : notes_) text += "\r\n" + line;
+        for (const Text& line : notes_) text += "\r\n" + line;
         const bool calm = failed_.empty() && notes_.empty();
         boxes.showMessageBox(text, calm ? kMbIconInformation : kMbIconWarning, caption);
     }
 
 private:
-    std::vector<std::string> failed_;
-    std::vector<std::string> notes_;
+    std::vector<Text> failed_;  // the program's own paths, and a background path as the user gave it
+    std::vector<Text> notes_;
     bool writeFailed_ = false;
     bool inUse_ = false;
     bool diskFull_ = false;
     bool backgroundUnreadable_ = false;
 };
 
-void writeText(CoreServices& s, Outcome& outcome, const char* name, const std::string& text) {
+void writeText(CoreServices& s, Outcome& outcome, const char* name, const Text& text) {
     const std::string path = valuePath(name);
     outcome.check(s.registry.writeValue(kLocalMachine, path, text), path);
 }
@@ -101,26 +101,26 @@ void writeOrKeep(CoreServices& s, Outcome& outcome, const std::string& target, c
     outcome.checkFile(s.files.writeWholeFile(target, bytes), target);
 }
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char16_t asciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
-// Folded by hand, not with tolower(): names are code page 936 bytes, and only ASCII letters may match.
-bool takeWord(const std::string& name, size_t& at, const char* word) {
+// Folded by hand: only ASCII letters may match, whatever else a name holds.
+bool takeWord(const std::u16string& name, size_t& at, const char* word) {
     for (; *word != '\0'; ++word, ++at) {
-        if (at == name.size() || asciiLower(name[at]) != *word) return false;
+        if (at == name.size() || asciiLower(name[at]) != static_cast<char16_t>(*word)) return false;
     }
     return true;
 }
 
-bool takeDigits(const std::string& name, size_t& at) {
+bool takeDigits(const std::u16string& name, size_t& at) {
     const size_t start = at;
-    while (at < name.size() && name[at] >= '0' && name[at] <= '9') ++at;
+    while (at < name.size() && name[at] >= u'0' && name[at] <= u'9') ++at;
     return at > start;
 }
 
 // Windows lists a folder in whatever order its file system keeps; the user gets one that does not change.
-bool lessIgnoringCase(const std::string& a, const std::string& b) {
+bool lessIgnoringCase(const std::u16string& a, const std::u16string& b) {
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        const unsigned char x = asciiLower(a[i]), y = asciiLower(b[i]);
+        const char16_t x = asciiLower(a[i]), y = asciiLower(b[i]);
         if (x != y) return x < y;
     }
     if (a.size() != b.size()) return a.size() < b.size();
@@ -133,15 +133,15 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) {
 void noteWhatHidesTheBackground(CoreServices& s, const OemPaths& paths, Outcome& outcome) {
     const int64_t size = s.files.writtenFileSize(paths.backgroundFile);
     if (size <= 0) return;
-    std::vector<std::string> preferred;
-    for (std::string& name : s.files.writtenFolderFiles(paths.backgroundsFolder)) {
+    std::vector<std::u16string> preferred;
+    for (std::u16string& name : s.files.writtenFolderFiles(paths.backgroundsFolder)) {
         if (isResolutionBackgroundName(name)) preferred.push_back(std::move(name));
     }
     if (!preferred.empty()) {
         std::sort(preferred.begin(), preferred.end(), lessIgnoringCase);
         outcome.note(kPreferredBackgrounds);
-        for (const std::string& name : preferred) {
-            outcome.note(paths.backgroundsFolder + "\\" + name);
+        for (const std::u16string& name : preferred) {
+            outcome.note(Text(paths.backgroundsFolder) + "\\" + name);
         }
     }
     if (size >= kLogonBackgroundLimit) outcome.note(kBackgroundTooLarge);
@@ -175,7 +175,7 @@ OemPaths oemPathsUnder(const std::string& windowsFolder) {
     return {info, info + "\\Backgrounds", info + "\\oemlogo.bmp", info + "\\Backgrounds\\BackgroundDefault.jpg"};
 }
 
-bool isResolutionBackgroundName(const std::string& name) {
+bool isResolutionBackgroundName(const std::u16string& name) {
     size_t at = 0;
     return takeWord(name, at, "background") && takeDigits(name, at) && takeWord(name, at, "x") &&
            takeDigits(name, at) && takeWord(name, at, ".jpg") && at == name.size();
@@ -195,7 +195,7 @@ void applySettings(CoreServices& s) {
         outcome.failed(paths.logoFile);
     }
 
-    const std::string backgroundPath = s.controls.text(OemProfile::kBackgroundPath);
+    const Text backgroundPath = s.controls.text(OemProfile::kBackgroundPath);
     const ByteBuffer background = s.files.readWholeFile(backgroundPath);
     if (!backgroundPath.empty() && background.empty()) {
         // A named background that cannot be read must not wipe the one Windows shows now.

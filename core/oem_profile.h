@@ -36,7 +36,7 @@ OemPaths oemPathsUnder(const std::string& windowsFolder);
 
 // True for a name LogonUI takes before BackgroundDefault.jpg when it fits the screen's shape:
 // background<digits>x<digits>.jpg, in any case.
-bool isResolutionBackgroundName(const std::string& name);
+bool isResolutionBackgroundName(const std::u16string& name);
 
 // Writes the profile into Windows (folders, logo and background files, OEMInformation values, the
 // OEMBackground switch) and tells the user the outcome.

@@ -18,7 +18,7 @@ bool fits(int size, int max) { return size > 0 && size <= max; }
 void chooseLogo(CoreServices& s) {
     s.dialog.setFilter(kLogoFilter);
     if (!s.dialog.showOpenDialog()) return;
-    const std::string path = s.dialog.fileName();
+    const Text path = s.dialog.fileName();
     // The height is measured only once the width has passed: two separate reads of the file.
     if (!fits(s.pictures.pictureWidth(path), kMaxLogoWidth) || !fits(s.pictures.pictureHeight(path), kMaxLogoHeight)) {
         s.messages.showMessageBox(kLogoRefused, kMbIconInformation, kCaption);
@@ -31,7 +31,7 @@ void chooseLogo(CoreServices& s) {
 void chooseBackground(CoreServices& s) {
     s.dialog.setFilter(kBackgroundFilter);
     if (!s.dialog.showOpenDialog()) return;
-    const std::string path = s.dialog.fileName();
+    const Text path = s.dialog.fileName();
     // Only the length is tested; apply and the preview read the file again themselves.
     const ByteBuffer bytes = s.files.readWholeFile(path);
     if (byteLength(&bytes) > kMaxBackgroundBytes) {

@@ -11,6 +11,7 @@
 #include "byte_buffer.h"
 #include "control_id.h"
 #include "system_facts.h"
+#include "text.h"
 
 // Root numbers of RegistryWriter::writeValue; any other number means HKEY_CURRENT_USER.
 enum RegistryRoot : int {
@@ -21,14 +22,14 @@ enum RegistryRoot : int {
     kUsers = 5,
 };
 
-// A registry value: REG_DWORD, REG_SZ (code page 936 text) or REG_BINARY.
-using RegistryValue = std::variant<int32_t, std::string, ByteBuffer>;
+// A registry value: REG_DWORD, REG_SZ (stored as UTF-16, as the user saw it) or REG_BINARY.
+using RegistryValue = std::variant<int32_t, Text, ByteBuffer>;
 
 class RegistryWriter {
 public:
     virtual ~RegistryWriter() = default;
-    // Opens (or creates) the key before the last backslash of `path` and sets the value named after it.
-    // True exactly when the value was stored.
+    // Opens (or creates) the key before the last backslash of `path` (the program's own, code page 936)
+    // and sets the value named after it. True exactly when the value was stored.
     virtual bool writeValue(int root, const std::string& path, const RegistryValue& value) = 0;
 };
 
@@ -42,13 +43,14 @@ struct WriteResult {
     std::string savedAs;
 };
 
+// Paths of what the program creates are its own (code page 936); a path the user gave is read as given.
 class FileStore {
 public:
     virtual ~FileStore() = default;
     // Creates only the last level; false when it exists already or its parent is missing.
     virtual bool createDirectory(const std::string& path) = 0;
     // The whole file; empty for an empty path, a missing, locked, empty or unreadable file.
-    virtual ByteBuffer readWholeFile(const std::string& path) = 0;
+    virtual ByteBuffer readWholeFile(const Text& path) = 0;
     // Makes the buffers, in order, the whole content of the file. Written when every byte is in place;
     // after a failure the file keeps its earlier content, unless the folder's rights allowed only a
     // plain overwrite, or the system took the file away and the new content waits under savedAs.
@@ -59,7 +61,7 @@ public:
     virtual int64_t writtenFileSize(const std::string& path) = 0;
     // Names of the plain files (no folders) in a folder this program writes to, looked up where
     // writeWholeFile puts files, in no particular order; empty when the folder is missing or unreadable.
-    virtual std::vector<std::string> writtenFolderFiles(const std::string& folder) = 0;
+    virtual std::vector<std::u16string> writtenFolderFiles(const std::string& folder) = 0;
 
     WriteResult writeWholeFile(const std::string& path, const ByteBuffer& buffer) {
         return writeWholeFile(path, std::vector<const ByteBuffer*>{&buffer});
@@ -74,8 +76,8 @@ class PictureProbe {
 public:
     virtual ~PictureProbe() = default;
     // Pixel size of the picture file at `path`; 0 when nothing can read it as a picture.
-    virtual int pictureWidth(const std::string& path) = 0;
-    virtual int pictureHeight(const std::string& path) = 0;
+    virtual int pictureWidth(const Text& path) = 0;
+    virtual int pictureHeight(const Text& path) = 0;
     virtual PictureFormat pictureFormat(const ByteBuffer& bytes) = 0;
     // The picture decoded and composed over white, as a 32-bit BMP file of its size; empty when the bytes
     // cannot be decoded.
@@ -90,7 +92,7 @@ class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
     // Shows a modal box with no owner and returns once the user dismissed it.
-    virtual int showMessageBox(const std::string& text, uint32_t flags, const std::string& caption) = 0;
+    virtual int showMessageBox(const Text& text, uint32_t flags, const std::string& caption) = 0;
 };
 
 // Stateful on purpose: both browse buttons share one dialog, and each showing starts from the last chosen
@@ -100,9 +102,10 @@ public:
     virtual ~FileDialog() = default;
     // "description|pattern|..." pairs.
     virtual void setFilter(const std::string& filter) = 0;
-    // True when the user chose a file; fileName() then holds its full path. Cancel keeps fileName().
+    // True when the user chose a file; fileName() then holds its full path, whole, as Windows named it.
+    // Cancel keeps fileName().
     virtual bool showOpenDialog() = 0;
-    virtual std::string fileName() const = 0;
+    virtual Text fileName() const = 0;
 };
 
 class PreviewLauncher {
@@ -112,12 +115,13 @@ public:
     virtual void openPreview() = 0;
 };
 
-// The content of the main window's named controls, read afresh at every call.
+// The content of the main window's named controls, read afresh at every call. A box's text is read back
+// whole, as the box shows it (UTF-16), whatever was typed.
 class Controls {
 public:
     virtual ~Controls() = default;
-    virtual std::string text(ControlId id) = 0;
-    virtual void setText(ControlId id, const std::string& text) = 0;
+    virtual Text text(ControlId id) = 0;
+    virtual void setText(ControlId id, const Text& text) = 0;
     // Index of the combo box's current list entry, or -1 when none is current.
     virtual int comboSelection(ControlId id) = 0;
     // The exact bytes last placed into a picture control; empty when it holds none.

@@ -40,16 +40,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    // The initial name fits the 260-byte buffer with its NUL and never ends inside a two-byte character.
-    const std::string initial = initialFileName(text);
+    // The initial name fits the 260-unit buffer with its NUL and never ends inside a surrogate pair.
+    std::u16string name;
+    for (size_t i = 0; i + 1 < size; i += 2) name += static_cast<char16_t>(data[i] | data[i + 1] << 8);
+    const std::u16string initial = initialFileName(name);
     check(initial.size() <= kFileBufferChars - 1);
-    check(text.compare(0, initial.size(), initial) == 0);
-    if (text.size() <= kFileBufferChars - 1) {
-        check(initial == text);  // whole, even when it ends in a lone lead byte
+    check(name.compare(0, initial.size(), initial) == 0);
+    if (name.size() <= kFileBufferChars - 1) {
+        check(initial == name);  // whole, even when it ends in a lone high surrogate
     } else {
-        size_t at = 0;
-        while (at < initial.size()) at += lead(static_cast<unsigned char>(initial[at])) ? 2 : 1;
-        check(at == initial.size());
+        const char16_t last = initial.empty() ? u'\0' : initial.back();
+        check(!(last >= 0xD800 && last <= 0xDBFF));
+        check(initial.size() >= kFileBufferChars - 2);
     }
     return 0;
 }

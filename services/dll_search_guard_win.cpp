@@ -39,7 +39,7 @@ const Preloaded kPreloaded[] = {
 }  // namespace
 
 void guardDllSearch() noexcept {
-    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     // Looked up rather than imported: SetDefaultDllDirectories came to Windows 7 with KB2533623, and an
     // import missing from kernel32 would stop the program before its first instruction.
     using SetFlags = BOOL WINAPI(DWORD);
@@ -53,7 +53,7 @@ void guardDllSearch() noexcept {
         setDefaultDllDirectories != nullptr && setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32) != FALSE;
     // Without it the program's own folder stays first in the search; only the current folder can be
     // taken out, and the rest is covered by loading the known names before anyone asks for them.
-    if (!narrowed) SetDllDirectoryA("");
+    if (!narrowed) SetDllDirectoryW(L"");
     for (const Preloaded& dll : kPreloaded) {
         if (!narrowed || dll.always) loadSystemLibrary(dll.name);
     }

@@ -1,10 +1,12 @@
 #include "file_store_win.h"
 
+#include <cwchar>
 #include <new>
 
 #include "file_replace.h"
 #include "handles_win.h"
 #include "native_system_path.h"
+#include "text_win.h"
 #include "win32.h"
 
 namespace {
@@ -17,12 +19,12 @@ StepError failedStep() {
 
 class WinFileSteps : public FileSteps {
 public:
-    uint32_t attributes(const std::string& path) override { return GetFileAttributesA(path.c_str()); }
+    uint32_t attributes(const std::string& path) override { return GetFileAttributesW(toWide(path).c_str()); }
     StepError setAttributes(const std::string& path, uint32_t attributes) override {
-        return SetFileAttributesA(path.c_str(), attributes) ? ERROR_SUCCESS : failedStep();
+        return SetFileAttributesW(toWide(path).c_str(), attributes) ? ERROR_SUCCESS : failedStep();
     }
     StepError create(const std::string& path) override {
-        file_.reset(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+        file_.reset(CreateFileW(toWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                 nullptr));
         return file_ ? ERROR_SUCCESS : failedStep();
     }
@@ -44,15 +46,17 @@ public:
     StepError flush() override { return FlushFileBuffers(file_.get()) ? ERROR_SUCCESS : failedStep(); }
     void close() override { file_.reset(); }
     StepError replace(const std::string& target, const std::string& from) override {
-        return ReplaceFileA(target.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr) ? ERROR_SUCCESS
-                                                                                         : failedStep();
-    }
-    StepError move(const std::string& from, const std::string& target) override {
-        return MoveFileExA(from.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+        return ReplaceFileW(toWide(target).c_str(), toWide(from).c_str(), nullptr, 0, nullptr, nullptr)
                    ? ERROR_SUCCESS
                    : failedStep();
     }
-    void remove(const std::string& path) override { DeleteFileA(path.c_str()); }
+    StepError move(const std::string& from, const std::string& target) override {
+        return MoveFileExW(toWide(from).c_str(), toWide(target).c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                   ? ERROR_SUCCESS
+                   : failedStep();
+    }
+    void remove(const std::string& path) override { DeleteFileW(toWide(path).c_str()); }
     void pause(int milliseconds) override { Sleep(static_cast<DWORD>(milliseconds)); }
 
 private:
@@ -61,9 +65,9 @@ private:
 
 }  // namespace
 
-std::vector<uint8_t> readFileBytes(const std::string& path) {
+std::vector<uint8_t> readFileBytes(const Text& path) {
     if (path.empty()) return {};
-    UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    UniqueFile file(CreateFileW(toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return {};
     LARGE_INTEGER size;
@@ -89,10 +93,10 @@ std::string WinFileStore::creationPath(const std::string& path) const {
 }
 
 bool WinFileStore::createDirectory(const std::string& path) {
-    return CreateDirectoryA(creationPath(path).c_str(), nullptr) != FALSE;
+    return CreateDirectoryW(toWide(creationPath(path)).c_str(), nullptr) != FALSE;
 }
 
-ByteBuffer WinFileStore::readWholeFile(const std::string& path) {
+ByteBuffer WinFileStore::readWholeFile(const Text& path) {
     std::vector<uint8_t> bytes = readFileBytes(path);
     if (bytes.empty()) return ByteBuffer();
     // The caller's own copy. Of the two allocations only this one ends the program when memory runs out: it
@@ -118,21 +122,23 @@ int64_t WinFileStore::writtenFileSize(const std::string& path) {
     if (path.empty()) return -1;
     // The attributes come from the folder entry, so a file held open without sharing still tells its size.
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(creationPath(path).c_str(), GetFileExInfoStandard, &data)) return -1;
+    if (!GetFileAttributesExW(toWide(creationPath(path)).c_str(), GetFileExInfoStandard, &data)) return -1;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
     return static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
 }
 
-std::vector<std::string> WinFileStore::writtenFolderFiles(const std::string& folder) {
-    std::vector<std::string> names;
+std::vector<std::u16string> WinFileStore::writtenFolderFiles(const std::string& folder) {
+    std::vector<std::u16string> names;
     if (folder.empty()) return names;
     // Every entry, filtered by the caller: a pattern like "*.jpg" also matches through the 8.3 short
     // names, so it would return "a.jpgx" (short name A~1.JPG) as well.
-    WIN32_FIND_DATAA found;
-    UniqueFind search(FindFirstFileA((creationPath(folder) + "\\*").c_str(), &found));
+    WIN32_FIND_DATAW found;
+    UniqueFind search(FindFirstFileW(toWide(creationPath(folder) + "\\*").c_str(), &found));
     if (!search) return names;
     do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
-    } while (FindNextFileA(search.get(), &found));
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            names.push_back(fromWide(found.cFileName, wcsnlen(found.cFileName, MAX_PATH)));
+        }
+    } while (FindNextFileW(search.get(), &found));
     return names;
 }

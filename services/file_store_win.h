@@ -13,12 +13,12 @@ public:
     explicit WinFileStore(bool reachNativeSystemFolder, std::string windowsFolder = "C:\\Windows");
 
     bool createDirectory(const std::string& path) override;
-    ByteBuffer readWholeFile(const std::string& path) override;
+    ByteBuffer readWholeFile(const Text& path) override;
     WriteResult writeWholeFile(const std::string& path,
                                const std::vector<const ByteBuffer*>& buffers) override;
     using FileStore::writeWholeFile;
     int64_t writtenFileSize(const std::string& path) override;
-    std::vector<std::string> writtenFolderFiles(const std::string& folder) override;
+    std::vector<std::u16string> writtenFolderFiles(const std::string& folder) override;
 
     // The path handed to Windows for a folder or file the program creates.
     std::string creationPath(const std::string& path) const;
@@ -30,4 +30,4 @@ private:
 
 // A whole file in a buffer of its exact size, as readWholeFile reads it but without the final copy, so
 // running out of memory gives the empty vector (the picture probe decodes this buffer in place).
-std::vector<uint8_t> readFileBytes(const std::string& path);
+std::vector<uint8_t> readFileBytes(const Text& path);

@@ -13,8 +13,8 @@
 
 #include "system_library_win.h"
 
-// Closers of the handles that Windows reports failed as INVALID_HANDLE_VALUE rather than null (CreateFileA,
-// FindFirstFileA) derive from this, and their owners hold that value as empty.
+// Closers of the handles that Windows reports failed as INVALID_HANDLE_VALUE rather than null (CreateFileW,
+// FindFirstFileW) derive from this, and their owners hold that value as empty.
 struct FailsAsInvalidHandle {};
 
 template <typename H, typename Close>
@@ -39,7 +39,7 @@ public:
         if (h_) Close{}(h_);
         h_ = empty(h);
     }
-    // For the functions that hand a new handle back through a pointer (RegOpenKeyExA): whatever was held
+    // For the functions that hand a new handle back through a pointer (RegOpenKeyExW): whatever was held
     // is closed first.
     H* out() {
         reset();

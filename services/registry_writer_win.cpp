@@ -2,6 +2,7 @@
 
 #include "handles_win.h"
 #include "registry_path.h"
+#include "text_win.h"
 #include "win32.h"
 
 namespace {
@@ -22,7 +23,7 @@ bool runningUnderWow64() {
     using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
     // Looked up at run time: the call is missing from the oldest 32-bit kernels.
     auto isWow64 = reinterpret_cast<IsWow64ProcessFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "IsWow64Process")));
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "IsWow64Process")));
     BOOL wow64 = FALSE;
     return isWow64 && isWow64(GetCurrentProcess(), &wow64) && wow64;
 }
@@ -30,15 +31,17 @@ bool runningUnderWow64() {
 WinRegistryWriter::WinRegistryWriter(bool reachNativeView) : reachNativeView_(reachNativeView) {}
 
 bool WinRegistryWriter::writeValue(int root, const std::string& path, const RegistryValue& value) {
+    // Cut as bytes first: a trail byte 0x5C of the program's own path is no separator.
     const RegistryPath cut = splitRegistryPath(path);
+    const std::wstring keyPath = toWide(cut.key), name = toWide(cut.name);
     const HKEY base = rootKey(root);
     const REGSAM access = KEY_WRITE | (reachNativeView_ ? KEY_WOW64_64KEY : 0);
 
     UniqueKey key;
-    if (RegOpenKeyExA(base, cut.key.c_str(), 0, access, key.out()) != ERROR_SUCCESS) {
-        // RegCreateKeyExA rather than RegCreateKeyA: only the Ex form takes the view flag. Like
-        // RegCreateKeyA it opens an existing key and creates every missing key above a new one.
-        if (RegCreateKeyExA(base, cut.key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, key.out(),
+    if (RegOpenKeyExW(base, keyPath.c_str(), 0, access, key.out()) != ERROR_SUCCESS) {
+        // RegCreateKeyExW rather than RegCreateKeyW: only the Ex form takes the view flag. Like
+        // RegCreateKeyW it opens an existing key and creates every missing key above a new one.
+        if (RegCreateKeyExW(base, keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, key.out(),
                             nullptr) != ERROR_SUCCESS) {
             return false;
         }
@@ -48,20 +51,23 @@ bool WinRegistryWriter::writeValue(int root, const std::string& path, const Regi
     const BYTE* data = nullptr;
     DWORD size = 0;
     BYTE dword[4];
+    std::wstring wide;
     if (const auto* number = std::get_if<int32_t>(&value)) {
         const uint32_t n = static_cast<uint32_t>(*number);
         for (int i = 0; i < 4; ++i) dword[i] = static_cast<BYTE>(n >> (8 * i));
         type = REG_DWORD;
         data = dword;
         size = 4;
-    } else if (const auto* text = std::get_if<std::string>(&value)) {
+    } else if (const auto* text = std::get_if<Text>(&value)) {
+        // Stored as the UTF-16 the user saw: the A function would read the text in the system's code page.
+        wide = toWide(*text);
         type = REG_SZ;
-        data = reinterpret_cast<const BYTE*>(text->c_str());
-        size = static_cast<DWORD>(text->size() + 1);  // the terminating zero is part of the value
+        data = reinterpret_cast<const BYTE*>(wide.c_str());
+        size = static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t));  // the terminating zero is part of it
     } else {
         const ByteBuffer& bytes = std::get<ByteBuffer>(value);
         data = bytes.empty() ? nullptr : bytes.data();
         size = static_cast<DWORD>(bytes.count());
     }
-    return RegSetValueExA(key.get(), cut.name.c_str(), 0, type, data, size) == ERROR_SUCCESS;
+    return RegSetValueExW(key.get(), name.c_str(), 0, type, data, size) == ERROR_SUCCESS;
 }

@@ -4,14 +4,15 @@
 
 // No allocation here: the DLL search guard calls this before anything else of the program has run.
 HMODULE loadSystemLibrary(const char* dll) noexcept {
-    char path[MAX_PATH];
-    const UINT length = GetSystemDirectoryA(path, sizeof path);
+    wchar_t path[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(path, MAX_PATH);
     const size_t name = std::strlen(dll);
-    if (length == 0 || length + 1 + name >= sizeof path) return nullptr;
-    path[length] = '\\';
-    std::memcpy(path + length + 1, dll, name + 1);
+    if (length == 0 || length + 1 + name >= MAX_PATH) return nullptr;
+    path[length] = L'\\';
+    // The names are ASCII: each byte is its own UTF-16 unit.
+    for (size_t i = 0; i <= name; ++i) path[length + 1 + i] = static_cast<unsigned char>(dll[i]);
     // A module already loaded is only counted up again, so asking twice costs a lookup, not a load.
-    return LoadLibraryA(path);
+    return LoadLibraryW(path);
 }
 
 FARPROC systemProcedure(const char* dll, const char* name) {

@@ -1,5 +1,6 @@
 #pragma once
-// The one door to <windows.h>. UNICODE stays undefined: every call names its A function in full.
+// The one door to <windows.h>. UNICODE stays undefined: every call names its W function in full, and text
+// reaches it through text_win.h.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif

@@ -38,9 +38,16 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # Wine picks its ANSI code page from the locale; zh_CN.UTF-8 gives code page 936 as on Chinese Windows 7.
-if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
-    echo "bootstrap: generating the zh_CN.UTF-8 locale"
-    $SUDO sed -i 's/^# *\(zh_CN.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-    grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+# The tests of other language editions run under zh_TW.UTF-8 (code page 950) and en_US.UTF-8 (1252).
+missing_locales=()
+for l in zh_CN zh_TW en_US; do
+    locale -a 2>/dev/null | grep -qi "^$l\.utf-\?8\$" || missing_locales+=("$l")
+done
+if [ ${#missing_locales[@]} -gt 0 ]; then
+    echo "bootstrap: generating the locales ${missing_locales[*]}"
+    for l in "${missing_locales[@]}"; do
+        $SUDO sed -i "s/^# *\($l.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+        grep -q "^$l.UTF-8 UTF-8" /etc/locale.gen || echo "$l.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    done
     $SUDO locale-gen >/dev/null
 fi

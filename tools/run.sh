@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `make run`: starts the program under Wine. With a display it simply runs; without one it starts the
 # program under its own Xvfb, saves a screenshot of the main window to $2 and closes the program.
-# OEMDIY_DPI=120 or 144 runs it at that system DPI (see wine_run.sh).
+# OEMDIY_DPI=120 or 144 runs it at that system DPI, OEMDIY_LOCALE=en_US.UTF-8 (or zh_TW.UTF-8) on that
+# language edition of Windows (see wine_run.sh).
 set -euo pipefail
 exe=$(realpath "$1")
 shot=$(realpath -m "${2:-build/screenshot.png}")
@@ -40,4 +41,5 @@ for _ in $(seq 1 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 # Leave nothing of the prefix running behind us.
-WINEPREFIX=$("$tools/wine_prefix.sh" "${OEMDIY_WINEARCH:-win32}" "${OEMDIY_DPI:-96}") wineserver -k 2>/dev/null || true
+WINEPREFIX=$("$tools/wine_prefix.sh" "${OEMDIY_WINEARCH:-win32}" "${OEMDIY_DPI:-96}" "${OEMDIY_LOCALE:-zh_CN.UTF-8}") \
+    wineserver -k 2>/dev/null || true

@@ -2,42 +2,42 @@
 
 BoundWindow::~BoundWindow() {
     if (hwnd_ == nullptr || !IsWindow(hwnd_)) return;
-    if (systemProc_) SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(systemProc_));
-    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    if (systemProc_) SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(systemProc_));
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
 }
 
-bool BoundWindow::registerClass(WNDCLASSEXA wc) {
+bool BoundWindow::registerClass(WNDCLASSEXW wc) {
     wc.cbSize = sizeof wc;
-    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpfnWndProc = wndProc;
-    WNDCLASSEXA existing{};
+    WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
-    if (GetClassInfoExA(wc.hInstance, wc.lpszClassName, &existing)) return true;
-    return RegisterClassExA(&wc) != 0;
+    if (GetClassInfoExW(wc.hInstance, wc.lpszClassName, &existing)) return true;
+    return RegisterClassExW(&wc) != 0;
 }
 
 bool BoundWindow::subclass(HWND hwnd) {
     hwnd_ = hwnd;
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    systemProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(wndProc)));
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    systemProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(wndProc)));
     if (systemProc_ != nullptr) return true;
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     hwnd_ = nullptr;
     return false;
 }
 
 LRESULT BoundWindow::defaultProc(UINT msg, WPARAM wp, LPARAM lp) {
-    return systemProc_ ? CallWindowProcA(systemProc_, hwnd_, msg, wp, lp) : DefWindowProcA(hwnd_, msg, wp, lp);
+    return systemProc_ ? CallWindowProcW(systemProc_, hwnd_, msg, wp, lp) : DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
 LRESULT CALLBACK BoundWindow::wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
-        auto* self = static_cast<BoundWindow*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+        auto* self = static_cast<BoundWindow*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
         self->hwnd_ = hwnd;
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
-    auto* self = reinterpret_cast<BoundWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (self == nullptr) return DefWindowProcA(hwnd, msg, wp, lp);
+    auto* self = reinterpret_cast<BoundWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcW(hwnd, msg, wp, lp);
     LRESULT result = 0;
     if (self->frame_.handlersStopped()) {
         result = self->defaultProc(msg, wp, lp);
@@ -51,9 +51,9 @@ LRESULT CALLBACK BoundWindow::wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         }
     }
     if (msg == WM_NCDESTROY) {
-        if (self->systemProc_) SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self->systemProc_));
+        if (self->systemProc_) SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self->systemProc_));
         self->systemProc_ = nullptr;
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         self->hwnd_ = nullptr;
         if (!self->frame_.handlersStopped()) self->guarded([self] { self->unbound(); });
     }

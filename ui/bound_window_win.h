@@ -44,12 +44,12 @@ protected:
 
     // Registers a class of ours, once per name, with the one window procedure; the caller fills in all
     // but the procedure and the instance. False when Windows refuses.
-    static bool registerClass(WNDCLASSEXA wc);
+    static bool registerClass(WNDCLASSEXW wc);
 
     // Binds an existing window of a system class, whose own procedure then answers through defaultProc.
     // False when Windows refuses.
     bool subclass(HWND hwnd);
-    // What the window's class does with a message: DefWindowProcA for our classes, the system class's
+    // What the window's class does with a message: DefWindowProcW for our classes, the system class's
     // procedure for a subclassed control.
     LRESULT defaultProc(UINT msg, WPARAM wp, LPARAM lp);
 

@@ -25,14 +25,11 @@ std::string filterList(const std::string& filter) {
     return list;
 }
 
-std::string initialFileName(const std::string& fileName) {
+std::u16string initialFileName(const std::u16string& fileName) {
     const size_t limit = kFileBufferChars - 1;
     if (fileName.size() <= limit) return fileName;
-    size_t end = 0;
-    while (end < limit) {
-        const size_t step = isLeadByte(static_cast<unsigned char>(fileName[end])) ? 2 : 1;
-        if (end + step > limit) break;
-        end += step;
-    }
+    size_t end = limit;
+    // A high surrogate at the cut would lose its partner: the character goes whole.
+    if (fileName[end - 1] >= 0xD800 && fileName[end - 1] <= 0xDBFF) --end;
     return fileName.substr(0, end);
 }

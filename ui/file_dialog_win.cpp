@@ -1,13 +1,14 @@
 #include "file_dialog_win.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cwchar>
 
 #include "win32.h"
 
 #include <commdlg.h>
 
 #include "system_library_win.h"
+#include "text_win.h"
 
 static_assert(kOpenDialogFlags == (OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST |
                                    OFN_EXPLORER | OFN_ENABLESIZING | OFN_ENABLEHOOK),
@@ -26,7 +27,7 @@ UINT_PTR CALLBACK openDialogHook(HWND child, UINT msg, WPARAM, LPARAM lp) {
     if (!owner || !GetWindowRect(dialog, &d) || !GetWindowRect(owner, &o)) return 0;
     MONITORINFO mi{};
     mi.cbSize = sizeof mi;
-    if (!GetMonitorInfoA(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &mi)) return 0;
+    if (!GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &mi)) return 0;
     const int w = d.right - d.left, h = d.bottom - d.top;
     int x = o.left + ((o.right - o.left) - w) / 2;
     int y = o.top + ((o.bottom - o.top) - h) / 2;
@@ -48,33 +49,34 @@ HWND dialogOwner() {
 }  // namespace
 
 bool WinFileDialog::showOpenDialog() {
-    const std::string filters = filterList(settings_.filter);
-    char file[kFileBufferChars] = {};
-    char fileTitle[kFileTitleBufferChars] = {};
-    const std::string initial = initialFileName(settings_.fileName);
-    std::memcpy(file, initial.data(), initial.size());
+    // The list is cut into pairs as bytes (a trail byte may be a bar), then converted whole, NULs and all.
+    const std::wstring filters = toWide(filterList(settings_.filter));
+    wchar_t file[kFileBufferChars] = {};
+    wchar_t fileTitle[kFileTitleBufferChars] = {};
+    const std::wstring initial = toWide(initialFileName(settings_.fileName));
+    std::copy(initial.begin(), initial.end(), file);
 
-    OPENFILENAMEA ofn{};
+    OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = dialogOwner();
     ofn.lpstrFilter = filters.empty() ? nullptr : filters.c_str();
     ofn.nFilterIndex = filters.empty() ? 0 : 1;  // the first pair
     ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
+    ofn.nMaxFile = kFileBufferChars;
     ofn.lpstrFileTitle = fileTitle;
-    ofn.nMaxFileTitle = sizeof fileTitle;
+    ofn.nMaxFileTitle = kFileTitleBufferChars;
     ofn.Flags = kOpenDialogFlags;
     ofn.lpfnHook = openDialogHook;
 
     HWND focus = GetFocus();
     if (ofn.hwndOwner) EnableWindow(ofn.hwndOwner, FALSE);
-    static auto* const open = systemFunction<decltype(GetOpenFileNameA)>("comdlg32.dll", "GetOpenFileNameA");
+    static auto* const open = systemFunction<decltype(GetOpenFileNameW)>("comdlg32.dll", "GetOpenFileNameW");
     const BOOL chosen = open != nullptr && open(&ofn);
     if (ofn.hwndOwner) EnableWindow(ofn.hwndOwner, TRUE);
     if (focus && IsWindow(focus)) SetFocus(focus);
 
     if (!chosen) return false;
-    file[sizeof file - 1] = '\0';
-    settings_.fileName = file;
+    file[kFileBufferChars - 1] = L'\0';
+    settings_.fileName = fromWide(file, wcsnlen(file, kFileBufferChars));
     return true;
 }

@@ -1,5 +1,7 @@
 #include "frame_window_win.h"
 
+#include "text_win.h"
+
 namespace {
 // Started by the window's first paint; when it fires, the class icons become the window's own. A timer
 // rather than a posted message: Wine hands a painted window to the X server only once the thread waits for
@@ -16,10 +18,10 @@ void FrameWindow::destroyWindow() {
 
 bool FrameWindow::preTranslateMessage(const MSG&) { return false; }
 
-bool FrameWindow::load(DWORD exStyle, const char* className, const char* caption, DWORD style, int x, int y,
+bool FrameWindow::load(DWORD exStyle, const wchar_t* className, const char* caption, DWORD style, int x, int y,
                        int width, int height) {
-    HWND hwnd = CreateWindowExA(exStyle, className, caption, style, x, y, width, height, nullptr, nullptr,
-                                GetModuleHandleA(nullptr), static_cast<BoundWindow*>(this));
+    HWND hwnd = CreateWindowExW(exStyle, className, toWide(caption).c_str(), style, x, y, width, height, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), static_cast<BoundWindow*>(this));
     if (hwnd == nullptr) return false;
     // The class icons also become the window's own, so that WM_GETICON (the taskbar, Alt+Tab) finds them
     // too, but only once the window has been painted: the caption and the taskbar show the class icons
@@ -31,7 +33,7 @@ bool FrameWindow::load(DWORD exStyle, const char* className, const char* caption
     return true;
 }
 
-LRESULT FrameWindow::handleMessage(UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(hwnd_, msg, wp, lp); }
+LRESULT FrameWindow::handleMessage(UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd_, msg, wp, lp); }
 
 LRESULT FrameWindow::windowProc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
@@ -42,8 +44,8 @@ LRESULT FrameWindow::windowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER:
         if (wp != kSetIconsTimer) return handleMessage(msg, wp, lp);
         KillTimer(hwnd_, kSetIconsTimer);
-        SendMessageA(hwnd_, WM_SETICON, ICON_BIG, GetClassLongPtrA(hwnd_, GCLP_HICON));
-        SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, GetClassLongPtrA(hwnd_, GCLP_HICONSM));
+        SendMessageW(hwnd_, WM_SETICON, ICON_BIG, GetClassLongPtrW(hwnd_, GCLP_HICON));
+        SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, GetClassLongPtrW(hwnd_, GCLP_HICONSM));
         return 0;
     case WM_PAINT: {
         const LRESULT result = handleMessage(msg, wp, lp);
@@ -67,15 +69,15 @@ bool noModifierKeys() {
     return GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_MENU) >= 0;
 }
 
-bool registerFrameWindowClass(const char* className, HBRUSH background) {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSEXA wc{};
+bool registerFrameWindowClass(const wchar_t* className, HBRUSH background) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
     // Shared icons belong to the system's cache: nothing to destroy when the windows go.
-    wc.hIcon = static_cast<HICON>(LoadImageA(instance, "DEFAULT_ICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+    wc.hIcon = static_cast<HICON>(LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
                                              GetSystemMetrics(SM_CYICON), LR_SHARED));
-    wc.hIconSm = static_cast<HICON>(LoadImageA(instance, "DEFAULT_ICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.hbrBackground = background;
     wc.lpszClassName = className;
     return FrameWindow::registerClass(wc);

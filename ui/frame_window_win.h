@@ -22,7 +22,8 @@ public:
 protected:
     // Creates the window (not yet visible), adds it to the frame's list and raises the created event.
     // False when Windows would not create it.
-    bool load(DWORD exStyle, const char* className, const char* caption, DWORD style, int x, int y, int width,
+    // The caption is the program's own text.
+    bool load(DWORD exStyle, const wchar_t* className, const char* caption, DWORD style, int x, int y, int width,
               int height);
 
     // Destroys the window if it still exists, raising onBeingDestroyed and the child controls' own
@@ -40,7 +41,7 @@ private:
 
     bool iconsPending_ = false;  // the class icons are yet to become the window's own (after the first paint)
 
-    friend bool registerFrameWindowClass(const char* className, HBRUSH background);
+    friend bool registerFrameWindowClass(const wchar_t* className, HBRUSH background);
 };
 
 // True when neither Ctrl, Shift nor Alt is held down (as the thread's keyboard state has it now).
@@ -48,4 +49,4 @@ bool noModifierKeys();
 
 // Registers a top-level window class with the program's icon (large and small) and the arrow cursor,
 // once per class name; false when Windows refuses.
-bool registerFrameWindowClass(const char* className, HBRUSH background);
+bool registerFrameWindowClass(const wchar_t* className, HBRUSH background);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "control_id.h"
@@ -54,6 +55,27 @@ constexpr std::array<FormControl, 26> kMainForm = {{
     {ControlId::分组框1, ControlId::Window, ControlKind::GroupBox, 10, 6, 160, 160, "OEM LOGO预览"},
     {ControlId::图片框2, ControlId::分组框1, ControlKind::PictureBox, 20, 22, 120, 120, ""},
 }};
+
+// A control's place in its parent's client area, in written pixels (96 DPI).
+struct FormRect {
+    int left, top, width, height;
+};
+
+// The captions whose written width cuts their text in the default GUI font, each with the control to its
+// right on the same line.
+struct GrowingCaption {
+    ControlId caption, neighbour;
+};
+constexpr std::array<GrowingCaption, 3> kGrowingCaptions = {{
+    {ControlId::标签6, ControlId::组合框1},
+    {ControlId::标签7, ControlId::编辑框6},
+    {ControlId::标签8, ControlId::编辑框7},
+}};
+
+// Every control's place, in the table's order: as written, except that a growing caption whose text is
+// wider than written (by `textWidth`, in written pixels) takes that width, and its neighbour gives up as
+// much from its left edge: the gap between them and the neighbour's right edge stay as written.
+std::array<FormRect, kMainForm.size()> mainFormLayout(const std::function<int(const char* text)>& textWidth);
 
 // Edit boxes, the combo box and the buttons take the focus; labels, group boxes and the picture box do not.
 bool takesFocus(ControlKind kind);

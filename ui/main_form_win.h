@@ -42,6 +42,10 @@ struct MainFormWindows {
 // is read once, on the first call: MulDiv(length, dpi, 96). Unchanged at 96 DPI.
 int formPixels(int length);
 
+// The form's places at 96 DPI (mainFormLayout) with the growing captions measured in the default GUI font
+// at the system DPI; formPixels turns them into the device pixels the controls are created with.
+std::array<FormRect, kMainForm.size()> measuredMainFormLayout();
+
 // Where the main window goes: its written outer size at the system DPI, centred on the primary screen.
 // The whole outer size follows the DPI, since Windows 7 sizes the caption and the frame from it too, so the
 // client area grows with the controls inside it.
@@ -50,8 +54,8 @@ struct FormPlace {
 };
 FormPlace mainFormPlace();
 
-// Creates the form's controls under `window` in the table's order, each with its class, styles, the
-// table's position scaled by formPixels, and the default GUI font; fills the combo box with the presets'
+// Creates the form's controls under `window` in the table's order, each with its class, styles, its place
+// in measuredMainFormLayout scaled by formPixels, and the default GUI font; fills the combo box with the presets'
 // entries and leaves its field empty. The picture box's class must be registered. False when a control
 // cannot be created.
 bool createMainFormControls(HWND window, MainFormWindows& form);

@@ -4,6 +4,7 @@
 #include "oem_profile.h"
 #include "picture_rules.h"
 #include "presets.h"
+#include "text_win.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ LRESULT MainWindow::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     default:
         break;
     }
-    return DefWindowProcA(hwnd_, msg, wp, lp);
+    return DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
 void MainWindow::onCommand(WPARAM wp, LPARAM) {
@@ -99,7 +100,7 @@ void MainWindow::onCommand(WPARAM wp, LPARAM) {
     const auto id = static_cast<ControlId>(LOWORD(wp));
     const WORD code = HIWORD(wp);
     if (id == ControlId::组合框1) {
-        if (code == CBN_SELENDOK) PostMessageA(hwnd_, kPresetChosenMessage, 0, 0);
+        if (code == CBN_SELENDOK) PostMessageW(hwnd_, kPresetChosenMessage, 0, 0);
         return;
     }
     if (code != BN_CLICKED) return;
@@ -152,7 +153,7 @@ bool MainWindow::preTranslateMessage(const MSG& msg) {
     if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;
     if (msg.wParam == VK_ESCAPE && noModifierKeys()) {
         // None of the controls claims Esc: it is the close request, as from the caption's close button.
-        SendMessageA(hwnd_, WM_CLOSE, 0, 0);
+        SendMessageW(hwnd_, WM_CLOSE, 0, 0);
         return true;
     }
     if (msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
@@ -162,25 +163,25 @@ bool MainWindow::preTranslateMessage(const MSG& msg) {
     return false;
 }
 
-std::string MainWindow::text(ControlId id) {
+Text MainWindow::text(ControlId id) {
     HWND h = control(id);
     if (h == nullptr) return {};
-    const int length = GetWindowTextLengthA(h);
+    const int length = GetWindowTextLengthW(h);
     if (length <= 0) return {};
     // The buffer Windows copies into holds the text and its terminating zero.
-    std::vector<char> buffer(static_cast<size_t>(length) + 1);
-    const int got = GetWindowTextA(h, buffer.data(), length + 1);
-    return got > 0 ? std::string(buffer.data(), static_cast<size_t>(got)) : std::string();
+    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
+    const int got = GetWindowTextW(h, buffer.data(), length + 1);
+    return got > 0 ? Text(fromWide(buffer.data(), static_cast<size_t>(got))) : Text();
 }
 
-void MainWindow::setText(ControlId id, const std::string& text) {
-    if (HWND h = control(id)) SetWindowTextA(h, text.c_str());
+void MainWindow::setText(ControlId id, const Text& text) {
+    if (HWND h = control(id)) SetWindowTextW(h, toWide(text).c_str());
 }
 
 int MainWindow::comboSelection(ControlId id) {
     HWND h = control(id);
     if (h == nullptr) return -1;
-    const LRESULT index = SendMessageA(h, CB_GETCURSEL, 0, 0);
+    const LRESULT index = SendMessageW(h, CB_GETCURSEL, 0, 0);
     return index == CB_ERR ? -1 : static_cast<int>(index);
 }
 

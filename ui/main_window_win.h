@@ -13,7 +13,7 @@
 
 class MainWindow : public FrameWindow, public Controls {
 public:
-    static constexpr const char* kClassName = "VelmoraMainWindow";
+    static constexpr const wchar_t* kClassName = L"VelmoraMainWindow";
     // Registers the window classes the form needs; false when Windows refuses one.
     static bool registerClasses();
 
@@ -34,8 +34,8 @@ public:
     bool preTranslateMessage(const MSG& msg) override;
 
     // Controls
-    std::string text(ControlId id) override;
-    void setText(ControlId id, const std::string& text) override;
+    Text text(ControlId id) override;
+    void setText(ControlId id, const Text& text) override;
     int comboSelection(ControlId id) override;
     ByteBuffer picture(ControlId id) override;
     void setPicture(ControlId id, const ByteBuffer& bytes) override;

@@ -9,12 +9,12 @@
 #include "win32.h"
 
 // Task-modal unless MB_SYSTEMMODAL is asked for; the caption defaults to "信息：". Returns the result code
-// of the answer (0 for OK, and when MessageBoxA fails).
-int showMessageBox(const std::string& text, uint32_t flags, const std::optional<std::string>& caption = std::nullopt,
+// of the answer (0 for OK, and when MessageBoxW fails).
+int showMessageBox(const Text& text, uint32_t flags, const std::optional<std::string>& caption = std::nullopt,
                    HWND owner = nullptr);
 
 // The core's boxes: always without an owner.
 class WinMessageBoxes : public MessageBoxes {
 public:
-    int showMessageBox(const std::string& text, uint32_t flags, const std::string& caption) override;
+    int showMessageBox(const Text& text, uint32_t flags, const std::string& caption) override;
 };

@@ -9,8 +9,8 @@ constexpr UINT_PTR kAnimationTimer = 1;
 }
 
 bool PictureBox::registerClass() {
-    WNDCLASSEXA wc{};
-    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    WNDCLASSEXW wc{};
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.lpszClassName = kClassName;
     return BoundWindow::registerClass(wc);
 }
@@ -39,7 +39,7 @@ void PictureBox::paint(HDC dc) {
     FillRect(dc, &inside, background_.get());
     if (!bitmap_) return;
     BITMAP info{};
-    if (!GetObjectA(bitmap_.get(), sizeof info, &info)) return;
+    if (!GetObjectW(bitmap_.get(), sizeof info, &info)) return;
     UniqueMemoryDc memory(CreateCompatibleDC(dc));
     if (!memory) return;
     SelectGuard keep(memory.get(), bitmap_.get());
@@ -86,5 +86,5 @@ LRESULT PictureBox::windowProc(UINT msg, WPARAM wp, LPARAM lp) {
     default:
         break;
     }
-    return DefWindowProcA(hwnd_, msg, wp, lp);
+    return DefWindowProcW(hwnd_, msg, wp, lp);
 }

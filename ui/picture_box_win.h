@@ -10,7 +10,7 @@
 
 class PictureBox : public BoundWindow {
 public:
-    static constexpr const char* kClassName = "VelmoraPictureBox";
+    static constexpr const wchar_t* kClassName = L"VelmoraPictureBox";
     static bool registerClass();
 
     // The creation parameter of its window is the box itself (as a BoundWindow).

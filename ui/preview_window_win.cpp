@@ -35,7 +35,7 @@ void PreviewWindow::onCreated() {
 
 bool PreviewWindow::preTranslateMessage(const MSG& msg) {
     if (msg.message != WM_KEYDOWN || msg.hwnd != hwnd_ || msg.wParam != VK_ESCAPE || !noModifierKeys()) return false;
-    SendMessageA(hwnd_, WM_CLOSE, 0, 0);
+    SendMessageW(hwnd_, WM_CLOSE, 0, 0);
     return true;
 }
 
@@ -69,7 +69,7 @@ LRESULT PreviewWindow::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     default:
         break;
     }
-    return DefWindowProcA(hwnd_, msg, wp, lp);
+    return DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
 void PreviewWindow::paint(HDC dc) {

@@ -13,7 +13,7 @@
 
 class PreviewWindow : public FrameWindow {
 public:
-    static constexpr const char* kClassName = "VelmoraPreviewWindow";
+    static constexpr const wchar_t* kClassName = L"VelmoraPreviewWindow";
     static constexpr UINT kCloseAfterMs = 3000;
 
     // backgroundSource: where the created event reads the path (编辑框7) and the file.

@@ -6,6 +6,7 @@
 
 #include "app_frame_win.h"
 #include "main_form_win.h"
+#include "text_win.h"
 #include "win32.h"
 
 namespace {
@@ -34,7 +35,7 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         PostQuitMessage(0);
         return 0;
     default:
-        return DefWindowProcA(hwnd, msg, wp, lp);
+        return DefWindowProcW(hwnd, msg, wp, lp);
     }
 }
 
@@ -42,16 +43,16 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     blue = CreateSolidBrush(kFormBlue);
-    WNDCLASSA wc{};
+    WNDCLASSW wc{};
     wc.lpfnWndProc = wndProc;
     wc.hInstance = instance;
-    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    wc.lpszClassName = "BareForm";
-    if (RegisterClassA(&wc) == 0 || !PictureBox::registerClass()) return 1;
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.lpszClassName = L"BareForm";
+    if (RegisterClassW(&wc) == 0 || !PictureBox::registerClass()) return 1;
 
     const FormPlace place = mainFormPlace();
-    HWND hwnd = CreateWindowExA(0, wc.lpszClassName, kMainCaption, kMainWindowStyle, place.left, place.top,
-                                place.width, place.height, nullptr, nullptr, instance, nullptr);
+    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, toWide(kMainCaption).c_str(), kMainWindowStyle, place.left,
+                                place.top, place.width, place.height, nullptr, nullptr, instance, nullptr);
     if (hwnd == nullptr) return 1;
     // Shown as the program shows its form: activated, the focus in 编辑框1.
     ShowWindow(hwnd, SW_SHOWNORMAL);
@@ -59,9 +60,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     SetFocus(form.controls[ControlId::编辑框1]);
 
     MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     }
     return static_cast<int>(msg.wParam);
 }

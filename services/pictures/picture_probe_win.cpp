@@ -11,6 +11,7 @@
 #include "handles_win.h"
 #include "picture_decoder.h"
 #include "picture_win.h"
+#include "text_win.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ enum class Side { Width, Height };
 
 int sideOf(HBITMAP bitmap, Side side) {
     BITMAP info{};
-    if (GetObjectA(bitmap, sizeof info, &info) == 0) return 0;
+    if (GetObjectW(bitmap, sizeof info, &info) == 0) return 0;
     return side == Side::Width ? info.bmWidth : info.bmHeight;
 }
 
@@ -31,7 +32,7 @@ int decodedSide(const std::vector<uint8_t>& bytes, Side side) {
 }
 
 // Every call reads the file afresh: the width and the height are two separate measurements.
-int measure(const std::string& path, Side side) {
+int measure(const Text& path, Side side) {
     std::vector<uint8_t> bytes = readFileBytes(path);
     if (bytes.empty()) return 0;
     const int decoded = decodedSide(bytes, side);
@@ -41,8 +42,8 @@ int measure(const std::string& path, Side side) {
     const bool loaderSafe = bmpFitsLoader(ByteView(bytes));
     std::vector<uint8_t>().swap(bytes);
     if (!loaderSafe) return 0;
-    UniqueBitmap loaded(static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), path.c_str(), IMAGE_BITMAP,
-                                                        0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
+    UniqueBitmap loaded(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), toWide(path).c_str(),
+                                                        IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
     return loaded ? sideOf(loaded.get(), side) : 0;
 }
 
@@ -106,5 +107,5 @@ ByteBuffer WinPictureProbe::bmpOnWhite(const ByteBuffer& bytes) {
     }
 }
 
-int WinPictureProbe::pictureWidth(const std::string& path) { return measure(path, Side::Width); }
-int WinPictureProbe::pictureHeight(const std::string& path) { return measure(path, Side::Height); }
+int WinPictureProbe::pictureWidth(const Text& path) { return measure(path, Side::Width); }
+int WinPictureProbe::pictureHeight(const Text& path) { return measure(path, Side::Height); }

@@ -7,8 +7,8 @@
 
 class WinPictureProbe : public PictureProbe {
 public:
-    int pictureWidth(const std::string& path) override;
-    int pictureHeight(const std::string& path) override;
+    int pictureWidth(const Text& path) override;
+    int pictureHeight(const Text& path) override;
     PictureFormat pictureFormat(const ByteBuffer& bytes) override;
     ByteBuffer bmpOnWhite(const ByteBuffer& bytes) override;
 };

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
 #include "control_id.h"
 #include "e2e_support.h"
+#include "handles_win.h"
+#include "text_win.h"
 #include "wine_test_support.h"
 
 namespace {
@@ -53,6 +56,38 @@ const ExpectedControl kForm[] = {
     {ControlId::分组框1, ControlId::Window, "Button", 10, 6, 160, 160, "OEM LOGO预览"},
     {ControlId::图片框2, ControlId::分组框1, nullptr, 20, 22, 120, 120, ""},
 };
+
+// The three captions that the written widths cut grow to their text in the default GUI font (this driver
+// runs on the same screen as the program); the control to the right of each gives up as much from its left
+// edge. Every other control is placed as written.
+ExpectedControl placed(const ExpectedControl& want) {
+    const ControlId caption[3] = {ControlId::标签6, ControlId::标签7, ControlId::标签8};
+    const ControlId neighbour[3] = {ControlId::组合框1, ControlId::编辑框6, ControlId::编辑框7};
+    const auto written = [](ControlId id) {
+        for (const ExpectedControl& c : kForm) {
+            if (c.id == id) return c;
+        }
+        return ExpectedControl{};
+    };
+    const auto grow = [&](ControlId id) {
+        const ExpectedControl c = written(id);
+        ScreenDc screen;
+        SelectGuard keep(screen.get(), GetStockObject(DEFAULT_GUI_FONT));
+        const std::wstring text = toWide(c.text);
+        SIZE size{};
+        GetTextExtentPoint32W(screen.get(), text.c_str(), static_cast<int>(text.size()), &size);
+        return std::max(0, static_cast<int>(size.cx) - c.width);
+    };
+    ExpectedControl out = want;
+    for (int i = 0; i < 3; ++i) {
+        if (want.id == caption[i]) out.width += grow(caption[i]);
+        if (want.id == neighbour[i]) {
+            out.left += grow(caption[i]);
+            out.width -= grow(caption[i]);
+        }
+    }
+    return out;
+}
 
 const char* const kEntries[17] = {"联 想", "宏 基", "三 星", "惠 普", "戴 尔", "华 硕", "明 基", "方 正", "同 方",
                                   "东 芝", "康 柏", "富士通", "LG电子", "SONY", "IBM", "ALIENWARE", "Thinkpad"};
@@ -349,7 +384,8 @@ TEST_F(Form, WindowHasItsCaptionFrameSizeAndPlace) {
 TEST_F(Form, ControlsFollowTheTable) {
     EXPECT_EQ(controls_.size(), 25u) << "26 controls, the open-file dialog never on the form";
     EXPECT_EQ(control(ControlId::通用对话框1), nullptr);
-    for (const ExpectedControl& want : kForm) {
+    for (const ExpectedControl& written : kForm) {
+        const ExpectedControl want = placed(written);
         SCOPED_TRACE(static_cast<int>(want.id));
         HWND h = control(want.id);
         ASSERT_NE(h, nullptr);

@@ -2,11 +2,40 @@
 // Recording stand-ins for the system services. Each works by a shortcut (a map, a scripted answer) and
 // writes one line per call into a shared log, so a test sees the order across all services at once.
 
+#include <cstdio>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "system_services.h"
+
+// A text as the log shows it: the program's own bytes as they are, given UTF-16 as ASCII where it is ASCII
+// and as <U+XXXX> elsewhere, so that a test sees which characters arrived whole.
+inline std::string logText(const Text& text) {
+    std::string out;
+    for (const Text::Piece& piece : text.pieces()) {
+        out += piece.own;
+        for (char16_t c : piece.given) {
+            if (c < 0x80) {
+                out += static_cast<char>(c);
+            } else {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, "<U+%04X>", static_cast<unsigned>(c));
+                out += hex;
+            }
+        }
+    }
+    return out;
+}
+
+// Same pieces of the same kinds: what a fake was given is what the core passed on.
+inline bool operator==(const Text& a, const Text& b) { return a.pieces() == b.pieces(); }
+inline bool operator!=(const Text& a, const Text& b) { return !(a == b); }
+inline void PrintTo(const Text& text, std::ostream* os) { *os << '"' << logText(text) << '"'; }
+
+// An ASCII name as Windows would list it.
+inline std::u16string ascii16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 struct CallLog {
     std::vector<std::string> lines;
@@ -15,20 +44,20 @@ struct CallLog {
 
 inline std::string describe(const RegistryValue& v) {
     if (auto* i = std::get_if<int32_t>(&v)) return "dword " + std::to_string(*i);
-    if (auto* s = std::get_if<std::string>(&v)) return "sz \"" + *s + "\"";
+    if (auto* s = std::get_if<Text>(&v)) return "sz \"" + logText(*s) + "\"";
     return "binary " + std::to_string(std::get<ByteBuffer>(v).count());
 }
 
 class FakeControls : public Controls {
 public:
     explicit FakeControls(CallLog& log) : log_(log) {}
-    std::map<ControlId, std::string> texts;
+    std::map<ControlId, Text> texts;
     std::map<ControlId, ByteBuffer> pictures;
     int selection = -1;
 
-    std::string text(ControlId id) override { return texts[id]; }
-    void setText(ControlId id, const std::string& t) override {
-        log_.add("setText " + std::to_string(static_cast<int>(id)) + " \"" + t + "\"");
+    Text text(ControlId id) override { return texts[id]; }
+    void setText(ControlId id, const Text& t) override {
+        log_.add("setText " + std::to_string(static_cast<int>(id)) + " \"" + logText(t) + "\"");
         texts[id] = t;
     }
     int comboSelection(ControlId) override { return selection; }
@@ -67,9 +96,10 @@ public:
         log_.add("mkdir " + path);
         return true;
     }
-    ByteBuffer readWholeFile(const std::string& path) override {
-        log_.add("read " + path);
-        auto it = files.find(path);
+    // Keyed by the path as the log shows it.
+    ByteBuffer readWholeFile(const Text& path) override {
+        log_.add("read " + logText(path));
+        auto it = files.find(logText(path));
         return it == files.end() ? ByteBuffer() : it->second;
     }
     WriteResult writeWholeFile(const std::string& path,
@@ -85,14 +115,14 @@ public:
         auto it = files.find(path);
         return it == files.end() ? -1 : it->second.count();
     }
-    std::vector<std::string> writtenFolderFiles(const std::string& folder) override {
+    std::vector<std::u16string> writtenFolderFiles(const std::string& folder) override {
         log_.add("list " + folder);
-        std::vector<std::string> names;
+        std::vector<std::u16string> names;
         const std::string prefix = folder + "\\";
         for (const auto& [path, bytes] : files) {
             if (path.compare(0, prefix.size(), prefix) != 0) continue;
             std::string name = path.substr(prefix.size());
-            if (name.find('\\') == std::string::npos) names.push_back(std::move(name));  // not in a subfolder
+            if (name.find('\\') == std::string::npos) names.push_back(ascii16(name));  // not in a subfolder
         }
         return names;
     }
@@ -105,12 +135,12 @@ class FakeProbe : public PictureProbe {
 public:
     explicit FakeProbe(CallLog& log) : log_(log) {}
     int width = 0, height = 0;
-    int pictureWidth(const std::string& path) override {
-        log_.add("width " + path);
+    int pictureWidth(const Text& path) override {
+        log_.add("width " + logText(path));
         return width;
     }
-    int pictureHeight(const std::string& path) override {
-        log_.add("height " + path);
+    int pictureHeight(const Text& path) override {
+        log_.add("height " + logText(path));
         return height;
     }
     // By the first bytes: "BM" a BMP file, "PIC" a picture of any other kind, anything else no picture.
@@ -133,8 +163,8 @@ private:
 class FakeMessages : public MessageBoxes {
 public:
     explicit FakeMessages(CallLog& log) : log_(log) {}
-    int showMessageBox(const std::string& text, uint32_t flags, const std::string& caption) override {
-        log_.add("message " + std::to_string(flags) + " [" + caption + "] " + text);
+    int showMessageBox(const Text& text, uint32_t flags, const std::string& caption) override {
+        log_.add("message " + std::to_string(flags) + " [" + caption + "] " + logText(text));
         return 0;
     }
 
@@ -145,8 +175,8 @@ private:
 class FakeDialog : public FileDialog {
 public:
     explicit FakeDialog(CallLog& log) : log_(log) {}
-    std::string answer;  // the path the "user" picks; empty means cancel
-    std::string current;
+    Text answer;  // the path the "user" picks; empty means cancel
+    Text current;
     void setFilter(const std::string& filter) override { log_.add("filter " + filter); }
     bool showOpenDialog() override {
         log_.add("dialog");
@@ -154,7 +184,7 @@ public:
         current = answer;
         return true;
     }
-    std::string fileName() const override { return current; }
+    Text fileName() const override { return current; }
 
 private:
     CallLog& log_;

@@ -523,7 +523,7 @@ TEST(ReplacementPath, IsNeverAResolutionBackgroundName) {
     // LogonUI would take such a file before BackgroundDefault.jpg, and apply's note would list it.
     for (const char* name : {"background1024x768.jpg", "BackgroundDefault.jpg", "oemlogo.bmp"}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(isResolutionBackgroundName(replacementPath(name)));
+        EXPECT_FALSE(isResolutionBackgroundName(ascii16(replacementPath(name))));
     }
 }
 

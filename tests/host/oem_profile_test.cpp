@@ -107,7 +107,7 @@ TEST(ApplySettings, NothingChosenKeepsAFileWindowsShowsNow) {
         EXPECT_EQ(logged("size " + c.target), !c.chosen) << "asked only when nothing was chosen";
         EXPECT_EQ(logged("write " + c.target + " " + std::to_string(c.want.size())), c.written);
         // Everything else as in any apply: all seven values, and a kept file is no failure.
-        EXPECT_EQ(std::get<std::string>(f.registry.values.at(kOem + "Logo")), kLogo);
+        EXPECT_EQ(std::get<Text>(f.registry.values.at(kOem + "Logo")), kLogo);
         EXPECT_EQ(std::get<int32_t>(f.registry.values.at(kSwitch)), 1);
         EXPECT_EQ(f.registry.values.size(), 7u);
         EXPECT_EQ(f.log.lines.back(), "message 64 [提示] OEM信息设置完毕！请打开计算机的属性栏查看。");
@@ -133,6 +133,23 @@ TEST(ApplySettings, UnreadableBackgroundKeepsTheOldOneAndSaysSo) {
                   "message 48 [提示] OEM信息设置未完成！以下项目未能写入：\r\n背景图片无法读取：D:\\bg.jpg\r\n"
                   "请重新选择背景图片后重试。");
     }
+}
+
+// What the user typed travels as the UTF-16 the box gave, never through a code page: to the registry, and
+// woven into a message between the program's own words.
+TEST(ApplySettings, TypedTextReachesTheRegistryAndTheMessageWhole) {
+    CoreFixture f;
+    fillProfile(f);
+    const std::u16string model = u"Ñ 한국어", path = u"D:\\배경.jpg";
+    f.controls.texts[ControlId::编辑框2] = model;
+    f.controls.texts[ControlId::编辑框7] = path;
+    applySettings(f.services);
+    EXPECT_EQ(std::get<Text>(f.registry.values.at(kOem + "Model")), Text(model));
+    const Text message = Text("OEM信息设置未完成！以下项目未能写入：\r\n背景图片无法读取：") + path +
+                         "\r\n请重新选择背景图片后重试。";
+    ASSERT_EQ(message.pieces().size(), 3u) << "own, typed, own";
+    EXPECT_EQ(f.log.lines.back(), "message 48 [提示] " + logText(message));
+    EXPECT_NE(f.log.lines.back().find("D:\\<U+BC30><U+ACBD>.jpg"), std::string::npos);
 }
 
 TEST(ApplySettings, UnreadableBackgroundAndFailedWritesAskForRightsThenAnotherPicture) {
@@ -199,27 +216,27 @@ TEST(ApplySettings, TheClosingAdviceFollowsWhyTheWritesFailed) {
 }
 
 TEST(ResolutionBackgroundName, MatchesOnlyTheShapeLogonUiLooksFor) {
-    struct Case { const char* name; bool want; };
+    struct Case { const char16_t* name; bool want; };
     const Case cases[] = {
-        {"background1024x768.jpg", true},
-        {"BACKGROUND800X600.JPG", true},
-        {"Background1x1.Jpg", true},
-        {"background019200x010800.jpg", true},
-        {"background1024x.jpg", false},
-        {"backgroundx768.jpg", false},
-        {"background1024x768.jpeg", false},
-        {"background1024x768.jpg.bak", false},
-        {"xbackground1x1.jpg", false},
-        {"background1024x768", false},
-        {"background 1024x768.jpg", false},
-        {"background-1x1.jpg", false},
-        {"background1024x768x1.jpg", false},
-        {"BackgroundDefault.jpg", false},
-        {"background１x1.jpg", false},  // a full-width digit: two bytes in code page 936
-        {"", false},
+        {u"background1024x768.jpg", true},
+        {u"BACKGROUND800X600.JPG", true},
+        {u"Background1x1.Jpg", true},
+        {u"background019200x010800.jpg", true},
+        {u"background1024x.jpg", false},
+        {u"backgroundx768.jpg", false},
+        {u"background1024x768.jpeg", false},
+        {u"background1024x768.jpg.bak", false},
+        {u"xbackground1x1.jpg", false},
+        {u"background1024x768", false},
+        {u"background 1024x768.jpg", false},
+        {u"background-1x1.jpg", false},
+        {u"background1024x768x1.jpg", false},
+        {u"BackgroundDefault.jpg", false},
+        {u"background１x1.jpg", false},  // a full-width digit, no ASCII one
+        {u"", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(logText(Text(c.name)));
         EXPECT_EQ(isResolutionBackgroundName(c.name), c.want);
     }
 }
@@ -352,8 +369,8 @@ TEST(ApplySettings, AfterPresetWritesThePresetLogoAndPhoneAndHours) {
     applyPreset(f.services);
     applySettings(f.services);
     EXPECT_EQ(f.files.files.at(kLogo), ByteBuffer(presetLogo(0).data, presetLogo(0).size));
-    EXPECT_EQ(std::get<std::string>(f.registry.values.at(kOem + "SupportPhone")), "800-820-3800-LENOVO");
-    EXPECT_EQ(std::get<std::string>(f.registry.values.at(kOem + "SupportHours")), "8:00-18:00");
+    EXPECT_EQ(std::get<Text>(f.registry.values.at(kOem + "SupportPhone")), "800-820-3800-LENOVO");
+    EXPECT_EQ(std::get<Text>(f.registry.values.at(kOem + "SupportHours")), "8:00-18:00");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "file_dialog_rules.h"
 #include "main_form.h"
@@ -61,15 +63,16 @@ TEST(FileDialogRules, BuildsTheFilterList) {
 }
 
 TEST(FileDialogRules, InitialFileName) {
-    EXPECT_EQ(initialFileName(""), "");
-    const std::string fits(259, 'a');
+    EXPECT_EQ(initialFileName(u""), u"");
+    const std::u16string fits(259, u'a');
     EXPECT_EQ(initialFileName(fits), fits);
-    EXPECT_EQ(initialFileName(fits + "b"), fits);
-    // A double-byte character across the 259th byte is left out whole, never cut in two.
-    const std::string across = std::string(258, 'a') + "图" + "x";
-    EXPECT_EQ(initialFileName(across), std::string(258, 'a'));
-    const std::string inside = std::string(257, 'a') + "图" + "x";
-    EXPECT_EQ(initialFileName(inside), std::string(257, 'a') + "图");
+    EXPECT_EQ(initialFileName(fits + u"b"), fits);
+    // Characters outside code page 936 pass whole; one beyond the BMP (a surrogate pair) across the
+    // 259th unit is left out whole, never cut in two.
+    const std::u16string across = std::u16string(258, u'a') + u"\U0001F600" + u"x";
+    EXPECT_EQ(initialFileName(across), std::u16string(258, u'a'));
+    const std::u16string kept = std::u16string(255, u'a') + u"한국\U0001F600";
+    EXPECT_EQ(initialFileName(kept + u"x"), kept);
 }
 
 TEST(MainForm, FocusOrderIsTheReverseOfTheControlOrder) {
@@ -104,6 +107,61 @@ TEST(MainForm, TabWrapsAroundBothWays) {
     ControlId at = ControlId::编辑框1;
     for (size_t i = 0; i < order.size(); ++i) at = nextInFocusOrder(order, at, true);
     EXPECT_EQ(at, ControlId::编辑框1);
+}
+
+// Index of a control in the table.
+size_t rowOf(ControlId id) {
+    size_t i = 0;
+    while (i < kMainForm.size() && kMainForm[i].id != id) ++i;
+    return i;
+}
+
+TEST(MainForm, GrowingCaptionsTakeTheirTextsWidthFromTheirNeighbours) {
+    // How far a caption grows when every text measures `textWidth`, given the caption and its neighbour.
+    using Grow = int (*)(const FormControl& caption, const FormControl& neighbour);
+    struct Case { const char* label; int textWidth; Grow grow; };
+    const Case cases[] = {
+        {"narrower than written: as written", 10, [](const FormControl&, const FormControl&) { return 0; }},
+        {"wider: by the difference", 100, [](const FormControl& c, const FormControl&) { return 100 - c.width; }},
+        {"far too wide: the neighbour keeps one pixel", 100000,
+         [](const FormControl&, const FormControl& n) { return n.width - 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto layout = mainFormLayout([&](const char*) { return c.textWidth; });
+        std::vector<ControlId> moved;
+        for (const GrowingCaption& g : kGrowingCaptions) {
+            const FormControl& caption = kMainForm[rowOf(g.caption)];
+            const FormControl& neighbour = kMainForm[rowOf(g.neighbour)];
+            const FormRect& rc = layout[rowOf(g.caption)];
+            const FormRect& rn = layout[rowOf(g.neighbour)];
+            SCOPED_TRACE(static_cast<int>(g.caption));
+            const int grow = c.grow(caption, neighbour);
+            EXPECT_EQ(rc.left, caption.left);
+            EXPECT_EQ(rc.width, caption.width + grow);
+            EXPECT_EQ(rn.left - (rc.left + rc.width), neighbour.left - (caption.left + caption.width)) << "the gap";
+            EXPECT_EQ(rn.left + rn.width, neighbour.left + neighbour.width) << "the right edge";
+            moved.push_back(g.caption);
+            moved.push_back(g.neighbour);
+        }
+        for (size_t i = 0; i < kMainForm.size(); ++i) {
+            const FormControl& row = kMainForm[i];
+            const FormRect& r = layout[i];
+            EXPECT_EQ(r.top, row.top);
+            EXPECT_EQ(r.height, row.height);
+            if (std::find(moved.begin(), moved.end(), row.id) != moved.end()) continue;
+            SCOPED_TRACE(static_cast<int>(row.id));
+            EXPECT_EQ(r.left, row.left) << "nothing else moves";
+            EXPECT_EQ(r.width, row.width);
+        }
+    }
+    // Each caption is measured by its own text.
+    std::vector<std::string> measured;
+    mainFormLayout([&](const char* text) {
+        measured.push_back(text);
+        return 0;
+    });
+    EXPECT_EQ(measured, (std::vector<std::string>{"选择预置品牌：", "自定义OEM LOGO：", "自定义登录背景："}));
 }
 
 TEST(MainForm, CentresByIntegerDivision) {

@@ -81,7 +81,7 @@ struct Session {
         std::string d;
         for (ControlId id : {ControlId::编辑框1, ControlId::编辑框2, ControlId::编辑框3, ControlId::编辑框4,
                              ControlId::编辑框5, ControlId::编辑框6, ControlId::编辑框7}) {
-            d += window.text(id) + "|";
+            d += logText(window.text(id)) + "|";
         }
         d += "picture " + std::to_string(window.picture(ControlId::图片框2).count());
         if (window.pictureBox().hwnd()) {

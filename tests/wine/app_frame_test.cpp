@@ -10,8 +10,8 @@ class CountingWindow : public FrameWindow {
 public:
     using FrameWindow::FrameWindow;
     bool open() {
-        return registerFrameWindowClass("OemdiyFrameTestWindow", GetSysColorBrush(COLOR_WINDOW)) &&
-               load(0, "OemdiyFrameTestWindow", "frame test", WS_OVERLAPPEDWINDOW, 0, 0, 120, 80);
+        return registerFrameWindowClass(L"OemdiyFrameTestWindow", GetSysColorBrush(COLOR_WINDOW)) &&
+               load(0, L"OemdiyFrameTestWindow", "frame test", WS_OVERLAPPEDWINDOW, 0, 0, 120, 80);
     }
     int created = 0;
     int beingDestroyed = 0;

@@ -73,9 +73,9 @@ TEST_F(FileStoreTest, WriteReplacesTheWholeFile) {
     EXPECT_EQ(store_.writeWholeFile(at("three.bin"), {&a, &none, &b}).status, WriteStatus::Written);
     EXPECT_EQ(fileBytes(at("three.bin")), bytes("abcde"));
 
-    std::vector<std::string> names = store_.writtenFolderFiles(dir_);
+    std::vector<std::u16string> names = store_.writtenFolderFiles(dir_);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"long.bin", "three.bin"})) << "no temporary file stays";
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"long.bin", u"three.bin"})) << "no temporary file stays";
 }
 
 TEST_F(FileStoreTest, WriteTakesOverWhatAPowerCutLeftBehind) {
@@ -153,9 +153,9 @@ TEST_F(FileStoreTest, WrittenFolderFilesNamesPlainFilesOnly) {
     writeFileBytes(at("Empty.JPG"), {});
     CreateDirectoryA(at("sub").c_str(), nullptr);
     writeFileBytes(at("sub\\deeper.jpg"), bytes("d"));
-    std::vector<std::string> names = store_.writtenFolderFiles(dir_);
+    std::vector<std::u16string> names = store_.writtenFolderFiles(dir_);
     std::sort(names.begin(), names.end());  // the file system decides the order
-    EXPECT_EQ(names, (std::vector<std::string>{"Empty.JPG", "a.jpg"}));
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Empty.JPG", u"a.jpg"}));
 
     EXPECT_TRUE(store_.writtenFolderFiles(at("missing")).empty());
     EXPECT_TRUE(store_.writtenFolderFiles(at("a.jpg")).empty()) << "a file is no folder";
@@ -172,10 +172,10 @@ TEST_F(FileStoreTest, WrittenFolderFilesLooksWhereTheWriteWent) {
         CreateDirectoryA(twin.c_str(), nullptr);
         writeFileBytes(twin + "\\twin.jpg", bytes("t"));
     }
-    const std::vector<std::string> names = store_.writtenFolderFiles("C:\\Windows\\System32\\" + name);
+    const std::vector<std::u16string> names = store_.writtenFolderFiles("C:\\Windows\\System32\\" + name);
     removeTree(native);
     if (onWow64()) removeTree(wow64SystemFolder() + "\\" + name);
-    EXPECT_EQ(names, std::vector<std::string>{"native.jpg"});
+    EXPECT_EQ(names, std::vector<std::u16string>{u"native.jpg"});
 }
 
 TEST(FileStorePaths, SystemFolderGoesNativeOnlyWhenAsked) {

@@ -10,6 +10,7 @@
 #include "main_window_win.h"
 #include "pictures/gif_decoder.h"
 #include "presets.h"
+#include "text_win.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -61,7 +62,10 @@ protected:
 TEST_F(MainWindowTest, BuildsEveryControlFromTheTableWithTheDefaultGuiFont) {
     HWND main = window_->hwnd();
     const auto font = reinterpret_cast<LRESULT>(GetStockObject(DEFAULT_GUI_FONT));
-    for (const FormControl& row : kMainForm) {
+    const auto layout = measuredMainFormLayout();
+    for (size_t i = 0; i < kMainForm.size(); ++i) {
+        const FormControl& row = kMainForm[i];
+        const FormRect& place = layout[i];
         SCOPED_TRACE(static_cast<int>(row.id));
         HWND h = window_->control(row.id);
         if (row.kind == ControlKind::FileDialog) {
@@ -75,11 +79,11 @@ TEST_F(MainWindowTest, BuildsEveryControlFromTheTableWithTheDefaultGuiFont) {
         RECT r;
         GetWindowRect(h, &r);
         MapWindowPoints(nullptr, GetParent(h), reinterpret_cast<POINT*>(&r), 2);
-        EXPECT_EQ(r.left, row.left);
-        EXPECT_EQ(r.top, row.top);
-        EXPECT_EQ(r.right - r.left, row.width);
+        EXPECT_EQ(r.left, place.left);
+        EXPECT_EQ(r.top, place.top);
+        EXPECT_EQ(r.right - r.left, place.width);
         if (row.kind != ControlKind::ComboBox) {
-            EXPECT_EQ(r.bottom - r.top, row.height);
+            EXPECT_EQ(r.bottom - r.top, place.height);
         }
         const bool focusable = (GetWindowLongA(h, GWL_STYLE) & WS_TABSTOP) != 0;
         EXPECT_EQ(focusable, takesFocus(row.kind));
@@ -106,15 +110,18 @@ double atDpi(int length, int dpi) { return length * dpi / 96.0; }
 TEST_F(MainWindowTest, EveryLengthOfTheLayoutFollowsTheSystemDpi) {
     const int dpi = checkedScreenDpi();
     HWND main = window_->hwnd();
-    for (const FormControl& row : kMainForm) {
+    const auto layout = measuredMainFormLayout();
+    for (size_t i = 0; i < kMainForm.size(); ++i) {
+        const FormControl& row = kMainForm[i];
+        const FormRect& place = layout[i];
         if (row.kind == ControlKind::FileDialog) continue;
         SCOPED_TRACE(static_cast<int>(row.id));
         HWND h = window_->control(row.id);
         ASSERT_NE(h, nullptr);
         const RECT r = rectInParent(h);
-        EXPECT_NEAR(r.left, atDpi(row.left, dpi), 1.0);
-        EXPECT_NEAR(r.top, atDpi(row.top, dpi), 1.0);
-        EXPECT_NEAR(r.right - r.left, atDpi(row.width, dpi), 1.0);
+        EXPECT_NEAR(r.left, atDpi(place.left, dpi), 1.0);
+        EXPECT_NEAR(r.top, atDpi(place.top, dpi), 1.0);
+        EXPECT_NEAR(r.right - r.left, atDpi(place.width, dpi), 1.0);
         RECT onScreen;
         GetWindowRect(h, &onScreen);
         if (row.kind == ControlKind::ComboBox) {
@@ -132,7 +139,7 @@ TEST_F(MainWindowTest, EveryLengthOfTheLayoutFollowsTheSystemDpi) {
             EXPECT_LE(list.bottom - onScreen.top, bound + 1.0);
             EXPECT_GT(list.bottom - onScreen.top, bound - item - 1.0);
         } else {
-            EXPECT_NEAR(r.bottom - r.top, atDpi(row.height, dpi), 1.0);
+            EXPECT_NEAR(r.bottom - r.top, atDpi(place.height, dpi), 1.0);
         }
 
         // Whole inside the window's client area, group boxes' children included.
@@ -165,20 +172,23 @@ TEST_F(MainWindowTest, EveryLengthOfTheLayoutFollowsTheSystemDpi) {
 TEST_F(MainWindowTest, CaptionsFillTheirControlsNoMoreThanAtNinetySixDpi) {
     const int dpi = checkedScreenDpi();
     const auto formFont = reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    LOGFONTA at96{};
-    ASSERT_NE(GetObjectA(formFont, sizeof at96, &at96), 0);
+    LOGFONTW at96{};
+    ASSERT_NE(GetObjectW(formFont, sizeof at96, &at96), 0);
     at96.lfHeight = MulDiv(at96.lfHeight, 96, dpi);
     at96.lfWidth = MulDiv(at96.lfWidth, 96, dpi);
-    UniqueFont font96(CreateFontIndirectA(&at96));
+    UniqueFont font96(CreateFontIndirectW(&at96));
     ASSERT_TRUE(font96);
     ScreenDc screen;
     const auto textWidth = [&](HFONT font, const char* text) {
         SelectGuard keep(screen.get(), font);
+        const std::wstring wide = toWide(text);
         SIZE size{};
-        GetTextExtentPoint32A(screen.get(), text, static_cast<int>(strlen(text)), &size);
+        GetTextExtentPoint32W(screen.get(), wide.c_str(), static_cast<int>(wide.size()), &size);
         return static_cast<double>(size.cx);
     };
-    for (const FormControl& row : kMainForm) {
+    const auto layout = measuredMainFormLayout();
+    for (size_t i = 0; i < kMainForm.size(); ++i) {
+        const FormControl& row = kMainForm[i];
         const ControlKind k = row.kind;
         if (k != ControlKind::Label && k != ControlKind::Button && k != ControlKind::GroupBox) continue;
         SCOPED_TRACE(static_cast<int>(row.id));
@@ -189,10 +199,45 @@ TEST_F(MainWindowTest, CaptionsFillTheirControlsNoMoreThanAtNinetySixDpi) {
         ASSERT_EQ(font, formFont);
         const double width = textWidth(font, row.text);
         const double share = width / (r.right - r.left);
-        const double share96 = textWidth(font96.get(), row.text) / row.width;
+        const double share96 = textWidth(font96.get(), row.text) / layout[i].width;
         EXPECT_LE(share, share96 + 0.02);
         std::printf("[ dpi %d ] %-18s %4.0f px in %3ld px: %.3f (at 96: %.3f)\n", dpi, row.text, width,
                     r.right - r.left, share, share96);
+    }
+}
+
+// The captions that the written widths cut show their whole text; the control to the right of each keeps
+// its right edge and the written gap, and only those six controls move.
+TEST_F(MainWindowTest, GrowingCaptionsShowTheirWholeTextAtTheSystemDpi) {
+    const int dpi = checkedScreenDpi();
+    const auto rowOf = [](ControlId id) {
+        size_t i = 0;
+        while (kMainForm[i].id != id) ++i;
+        return kMainForm[i];
+    };
+    for (const GrowingCaption& g : kGrowingCaptions) {
+        SCOPED_TRACE(static_cast<int>(g.caption));
+        HWND caption = window_->control(g.caption), neighbour = window_->control(g.neighbour);
+        ASSERT_NE(caption, nullptr);
+        ASSERT_NE(neighbour, nullptr);
+        // Measured in the caption's own font, as the label draws it.
+        ScreenDc dc;
+        SelectGuard keep(dc.get(), reinterpret_cast<HFONT>(SendMessageW(caption, WM_GETFONT, 0, 0)));
+        wchar_t shown[64] = {};
+        const int length = GetWindowTextW(caption, shown, 64);
+        SIZE size{};
+        ASSERT_TRUE(GetTextExtentPoint32W(dc.get(), shown, length, &size));
+        RECT client;
+        GetClientRect(caption, &client);
+        EXPECT_GE(client.right, size.cx) << "the whole caption";
+        const FormControl written = rowOf(g.caption), right = rowOf(g.neighbour);
+        const RECT c = rectInParent(caption), n = rectInParent(neighbour);
+        EXPECT_NEAR(c.left, atDpi(written.left, dpi), 1.0);
+        EXPECT_GE(c.right - c.left, atDpi(written.width, dpi) - 1.0) << "never narrower than written";
+        EXPECT_NEAR(n.left - c.right, atDpi(right.left - written.left - written.width, dpi), 2.0) << "the gap";
+        EXPECT_NEAR(n.right, atDpi(right.left + right.width, dpi), 1.0) << "the right edge stays";
+        std::printf("[ dpi %d ] caption %d: %ld px for %ld px of text\n", dpi, static_cast<int>(g.caption),
+                    c.right - c.left, size.cx);
     }
 }
 
@@ -218,24 +263,26 @@ TEST_F(MainWindowTest, LogoBoxDrawsTheLogoAtItsNaturalSizeInsideScaledToTheSyste
 
 TEST_F(MainWindowTest, CreatedEventAppliesWhateverSelectionTheComboReports) {
     const int selection = window_->comboSelection(ControlId::组合框1);
-    EXPECT_EQ(window_->text(ControlId::组合框1), "");
+    EXPECT_EQ(toWide(window_->text(ControlId::组合框1)), L"");
     if (selection == 0) {
-        EXPECT_EQ(window_->text(ControlId::编辑框1), presetTable()[0].manufacturer);
+        EXPECT_EQ(toWide(window_->text(ControlId::编辑框1)), toWide(presetTable()[0].manufacturer));
         const ByteView logo = presetLogo(0);
         EXPECT_EQ(window_->picture(ControlId::图片框2), ByteBuffer(logo.data, logo.size));
     } else {
         EXPECT_EQ(selection, -1);
-        EXPECT_EQ(window_->text(ControlId::编辑框1), "");
+        EXPECT_EQ(toWide(window_->text(ControlId::编辑框1)), L"");
         EXPECT_TRUE(window_->picture(ControlId::图片框2).empty());
     }
 }
 
 TEST_F(MainWindowTest, TextsRoundTripThroughTheControlsExactly) {
-    const std::string texts[] = {"", "a&b", "联想 & Co", std::string(5000, 'x')};
-    for (const std::string& t : texts) {
-        SCOPED_TRACE(t.size());
+    // The program's own texts, and typed ones outside code page 936, come back as the box shows them.
+    const Text texts[] = {"", "a&b", "联想 & Co", std::string(5000, 'x'), u"\u00D1 \uD55C\uAD6D\uC5B4 \U0001F600",
+                          Text("联想 ") + u"\u00D1"};
+    for (const Text& t : texts) {
+        SCOPED_TRACE(logText(t));
         window_->setText(ControlId::编辑框3, t);
-        EXPECT_EQ(window_->text(ControlId::编辑框3), t);
+        EXPECT_EQ(toWide(window_->text(ControlId::编辑框3)), toWide(t));
     }
 }
 
