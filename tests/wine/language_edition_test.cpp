@@ -213,7 +213,9 @@ TEST_F(LanguageEditionTest, EveryMessageReadsRight) {
     for (size_t i = 0; i < std::size(want); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(reader.seen[i].caption, wide(want[i].first));
-        if (want[i].second) EXPECT_EQ(reader.seen[i].text, wide(want[i].second));
+        if (want[i].second) {
+            EXPECT_EQ(reader.seen[i].text, wide(want[i].second));
+        }
     }
     const std::wstring incomplete = reader.seen.back().text;
     EXPECT_EQ(incomplete.rfind(wide(u"OEM信息设置未完成！以下项目未能写入："), 0), 0u) << "starts so";
