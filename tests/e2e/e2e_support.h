@@ -102,6 +102,7 @@ struct SeenBox {
     HWND owner = nullptr;
     bool mainEnabled = true;
     bool informationIcon = false;
+    bool warningIcon = false;
 };
 // Waits for the program's message box, reads it, answers OK with the keyboard and waits until it has gone.
 SeenBox answerMessageBox(Program& program);
