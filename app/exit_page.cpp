@@ -13,6 +13,10 @@ bool exitPageDue(int seconds) {
 
 void openExitPage(int seconds, ExitPageShell& shell) {
     if (!exitPageDue(seconds)) return;
-    if (shell.elevated() && shell.openThroughDesktop(kExitPageAddress)) return;
-    shell.openHere(kExitPageAddress);
+    if (!shell.elevated()) {
+        shell.openHere(kExitPageAddress);
+        return;
+    }
+    // A browser started here would inherit the administrator's token: better no page than that.
+    shell.openThroughDesktop(kExitPageAddress);
 }

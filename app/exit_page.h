@@ -13,14 +13,15 @@ class ExitPageShell {
 public:
     virtual ~ExitPageShell() = default;
     virtual bool elevated() = 0;
-    // Asks the desktop's shell to open `address`; false when any step of the way fails.
+    // Asks the desktop's shell to open `address`; false when any step of the way fails or the desktop has
+    // not answered within a few seconds.
     virtual bool openThroughDesktop(const char* address) = 0;
     // Asks the shell in this process (ShellExecuteW); its failure is not ours to report.
     virtual void openHere(const char* address) = 0;
 };
 
-// When `seconds` says so, opens kExitPageAddress once: through the desktop when elevated, else (or when
-// that fails) here.
+// When `seconds` says so, opens kExitPageAddress once: here when not elevated; elevated, through the
+// desktop or, when that fails, not at all.
 void openExitPage(int seconds, ExitPageShell& shell);
 
 // Reads the local clock and opens the page through the system's shell when due.

@@ -1,5 +1,8 @@
 #include "exit_page_win.h"
 
+#include <cstring>
+#include <new>
+
 #include "win32.h"
 
 #include <exdisp.h>
@@ -47,9 +50,11 @@ bool WinExitPageShell::elevated() {
            elevation.TokenIsElevated != 0;
 }
 
+namespace {
+
 // Explorer's desktop window is a shell browser whose view's automation object can run ShellExecute in
 // Explorer's process, with Explorer's (the user's) token.
-bool WinExitPageShell::openThroughDesktop(const char* address) {
+bool askDesktopToOpen(const char* address) noexcept {
     UniqueCom<IShellWindows> windows;
     if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
                                 reinterpret_cast<void**>(windows.out()))))
@@ -85,6 +90,38 @@ bool WinExitPageShell::openThroughDesktop(const char* address) {
     const UniqueBstr verb = bstrOf("open");
     if (!file || !verb) return false;
     return SUCCEEDED(shell.get()->ShellExecute(file.get(), none, none, variantOf(verb.get()), variantOf(LONG{SW_SHOWNORMAL})));
+}
+
+// The worker owns all it touches: its copy of the address and its apartment. Once the closing window has
+// stopped waiting, nothing of the UI thread's may be reached from here, since it may be gone by the time
+// Explorer answers. Its apartment keeps COM itself up beneath its calls when the UI thread uninitialises.
+DWORD WINAPI desktopWorker(void* parameter) {
+    char* address = static_cast<char*>(parameter);
+    bool opened = false;
+    if (SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
+        opened = askDesktopToOpen(address);
+        CoUninitialize();
+    }
+    delete[] address;
+    return opened ? 1 : 0;
+}
+
+}  // namespace
+
+bool WinExitPageShell::openThroughDesktop(const char* address) {
+    const size_t size = std::strlen(address) + 1;
+    char* copy = new (std::nothrow) char[size];
+    if (copy == nullptr) return false;
+    std::memcpy(copy, address, size);
+    const UniqueThread worker(CreateThread(nullptr, 0, desktopWorker, copy, 0, nullptr));
+    if (!worker) {
+        delete[] copy;
+        return false;
+    }
+    // Not a message is handled meanwhile: the window that waits is being destroyed.
+    if (WaitForSingleObject(worker.get(), kDesktopWaitMs) != WAIT_OBJECT_0) return false;
+    DWORD opened = 0;
+    return GetExitCodeThread(worker.get(), &opened) && opened == 1;
 }
 
 void WinExitPageShell::openHere(const char* address) {

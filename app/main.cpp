@@ -17,6 +17,13 @@
 
 namespace {
 
+// Windows 7 without KB2533623 keeps the program's folder first in the DLL search, and the shell behind the
+// open-file dialog loads DLLs by names nobody can list in advance: beside any such file, no start at all.
+int refuseUnsafeFolder() {
+    showMessageBox("为了安全，请把本程序复制到一个单独的文件夹后再运行。", MB_ICONWARNING, std::string("提示"));
+    return 1;
+}
+
 int runProgram(AppFrame& frame) {
     const bool wow64 = runningUnderWow64();
     const SystemFacts system = lookUpSystemFacts();
@@ -37,10 +44,12 @@ int runProgram(AppFrame& frame) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    guardDllSearch();  // before anything that may load a DLL: the program may be running elevated
+    // Before anything that may load a DLL: the program may be running elevated.
+    const bool searchGuarded = guardDllSearch();
     // Released last, after every window and service: the orderly end ends with OleUninitialize.
     AppFrame frame;
     try {
+        if (!searchGuarded) return refuseUnsafeFolder();
         frame.start();
         return runProgram(frame);
     } catch (...) {

@@ -1,7 +1,11 @@
 #include "dll_search_guard_win.h"
 
+#include "handles_win.h"
+#include "module_file_names.h"
 #include "system_library_win.h"
 #include "win32.h"
+
+#include <cwchar>
 
 namespace {
 
@@ -36,9 +40,43 @@ const Preloaded kPreloaded[] = {
     {"ntmarta.dll", false},   // Win7: advapi32 reading file security in the open-file dialog
 };
 
+// Any file in the program's own folder that Windows might load by name. Listed whole and judged by the
+// long name: a pattern such as *.dll would also match the short name of "x.dllx".
+bool folderHoldsModules() noexcept {
+    // Wide: the folder's name may hold characters the system code page lacks, which the A functions
+    // would turn into '?' and then fail to list.
+    wchar_t pattern[MAX_PATH + 2];
+    const DWORD n = GetModuleFileNameW(nullptr, pattern, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return true;  // a folder it cannot look into counts as unsafe
+    wchar_t* cut = std::wcsrchr(pattern, L'\\');
+    if (cut == nullptr) return true;
+    cut[1] = L'*';
+    cut[2] = L'\0';
+    WIN32_FIND_DATAW entry;
+    UniqueFind find(FindFirstFileW(pattern, &entry));
+    if (!find) return GetLastError() != ERROR_FILE_NOT_FOUND;
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            loadableModuleName(reinterpret_cast<const char16_t*>(entry.cFileName))) {
+            return true;
+        }
+    } while (FindNextFileW(find.get(), &entry));
+    return false;
+}
+
+// The lookup, which the test build of a Windows 7 without KB2533623 makes fail.
+FARPROC lookUpSetDefaultDllDirectories(HMODULE kernel) {
+#ifdef OEMDIY_TEST_WITHOUT_SET_DEFAULT_DLL_DIRECTORIES
+    (void)kernel;
+    return nullptr;
+#else
+    return GetProcAddress(kernel, "SetDefaultDllDirectories");
+#endif
+}
+
 }  // namespace
 
-void guardDllSearch() noexcept {
+bool guardDllSearch() noexcept {
     HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     // Looked up rather than imported: SetDefaultDllDirectories came to Windows 7 with KB2533623, and an
     // import missing from kernel32 would stop the program before its first instruction.
@@ -48,7 +86,7 @@ void guardDllSearch() noexcept {
         setSearchPathMode(BASE_SEARCH_PATH_ENABLE_SAFE_SEARCHMODE | BASE_SEARCH_PATH_PERMANENT);
     }
     auto* setDefaultDllDirectories =
-        reinterpret_cast<SetFlags*>(reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
+        reinterpret_cast<SetFlags*>(reinterpret_cast<void*>(lookUpSetDefaultDllDirectories(kernel)));
     const bool narrowed =
         setDefaultDllDirectories != nullptr && setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32) != FALSE;
     // Without it the program's own folder stays first in the search; only the current folder can be
@@ -57,4 +95,5 @@ void guardDllSearch() noexcept {
     for (const Preloaded& dll : kPreloaded) {
         if (!narrowed || dll.always) loadSystemLibrary(dll.name);
     }
+    return narrowed || !folderHoldsModules();
 }

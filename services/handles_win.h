@@ -96,6 +96,7 @@ template <typename Interface>
 using UniqueCom = UniqueHandle<Interface*, ReleaseComObject>;
 using UniqueBstr = UniqueHandle<BSTR, FreeBstr>;
 using UniqueToken = UniqueHandle<HANDLE, CloseKernelObject>;
+using UniqueThread = UniqueHandle<HANDLE, CloseKernelObject>;
 using UniqueFile = UniqueHandle<HANDLE, CloseFileHandle>;
 using UniqueFind = UniqueHandle<HANDLE, CloseFindHandle>;
 using UniqueKey = UniqueHandle<HKEY, CloseRegistryKey>;

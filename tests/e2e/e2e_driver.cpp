@@ -144,10 +144,28 @@ void clearOemState() {
     removeTree(nativeSystemFolder() + "\\oobe\\info");
 }
 
+// Under Wine the prefix's desktop (explorer.exe) quits once the server counts no other user of it, and
+// its count lets that happen while the driver is still running, after a few runs of the program (one
+// that opened the page through the desktop, then closes by Esc and by Alt+F4 were enough). The desktop
+// window then lives on without its owner, and every later program dies of an X error on the dead
+// desktop's windows as soon as a full-screen preview changes the cursor's clipping. A process of our
+// own that stays on the desktop for as long as the driver runs keeps explorer.exe there, as on Windows.
+void holdTheDesktop() {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::string commandLine =
+        "\"" + backslashes(OEMDIY_URL_RECORDER) + "\" --hold " + std::to_string(GetCurrentProcessId());
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
 class SceneEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         scene = new Scene;
+        holdTheDesktop();
         scene->arch = onWow64() ? "win64" : "win32";
         scene->folder = scratchFolder("e2e");
         scene->smallLogo = scene->folder + "\\small.bmp";
@@ -735,8 +753,10 @@ TEST(Closing, AltF4ClosesTheFormAndNoPageOnSecondsTwoAfterAMultipleOfThree) {
     EXPECT_TRUE(pagesAfterExit(urlLog("altf4"), false).empty());
 }
 
-TEST(Closing, AnOpenPreviewKeepsTheProgramAliveAfterTheFormHasGone) {
-    Program program(urlLog("preview"));
+// Closes the form under an open preview at a second that opens the page: the preview stays until its own
+// 3 seconds are over, and only then does the program end, with exit code 0.
+void expectPreviewToOutliveTheForm(const std::string& log) {
+    Program program(log);
     HWND main = program.waitForMainWindow();
     ASSERT_NE(main, nullptr);
     const auto controls = controlsOf(main);
@@ -753,13 +773,116 @@ TEST(Closing, AnOpenPreviewKeepsTheProgramAliveAfterTheFormHasGone) {
     PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);  // the caption's close button
     ASSERT_TRUE(waitUntil([&] { return !IsWindow(main); }, 3000));
     // The page is decided when the form goes, not when the program ends.
-    EXPECT_TRUE(waitUntil([&] { return !recordedPages(urlLog("preview")).empty(); }, 8000) || !program.running());
+    EXPECT_TRUE(waitUntil([&] { return !recordedPages(log).empty(); }, 8000) || !program.running());
     EXPECT_TRUE(program.running()) << "the preview keeps the program going";
     EXPECT_TRUE(IsWindow(preview));
     EXPECT_EQ(program.waitForExit(6000), 0u);
-    // Closed under the preview, the desktop's way sometimes fails under Wine and the page opens here: still
-    // once, which is what this road checks.
-    expectPageOpenedOnce(urlLog("preview"), program.pid(), /*checkOpener=*/false);
+    expectPageOpenedOnce(log, program.pid());
+}
+
+TEST(Closing, AnOpenPreviewKeepsTheProgramAliveAfterTheFormHasGone) {
+    expectPreviewToOutliveTheForm(urlLog("preview"));
+}
+
+// The same after the runs that come before it in a long session in the same prefix: a page opened through
+// the desktop, closes by Esc in the combo box and by Alt+F4 (previews opened and closed come before it
+// in the form's own run). Under Wine
+// such a series once let the prefix's desktop (explorer.exe) quit while the driver still ran, and every
+// later program then died with an X error as soon as its preview went full-screen.
+TEST(Closing, AnOpenPreviewKeepsTheProgramAliveAfterEarlierRunsInThePrefix) {
+    {
+        Program program(urlLog("earlier_page"));
+        HWND main = program.waitForMainWindow();
+        ASSERT_NE(main, nullptr);
+        HWND exitButton = controlsOf(main).at(ControlId::按钮7);
+        waitForSecondResidue(0);
+        PostMessageA(exitButton, BM_CLICK, 0, 0);
+        PostMessageA(exitButton, BM_CLICK, 0, 0);
+        EXPECT_EQ(program.waitForExit(10000), 0u);
+        expectPageOpenedOnce(urlLog("earlier_page"), program.pid());
+    }
+    {
+        Program program(urlLog("earlier_combo"));
+        HWND main = program.waitForMainWindow();
+        ASSERT_NE(main, nullptr);
+        bringToFront(main);
+        waitForSecondResidue(1);
+        pressKey(VK_ESCAPE);
+        EXPECT_EQ(program.waitForExit(10000), 0u);
+        EXPECT_TRUE(pagesAfterExit(urlLog("earlier_combo"), false).empty());
+    }
+    {
+        Program program(urlLog("earlier_altf4"));
+        HWND main = program.waitForMainWindow();
+        ASSERT_NE(main, nullptr);
+        bringToFront(main);
+        waitForSecondResidue(2);
+        pressKey(VK_F4, false, false, /*alt=*/true);
+        EXPECT_EQ(program.waitForExit(10000), 0u);
+        EXPECT_TRUE(pagesAfterExit(urlLog("earlier_altf4"), false).empty());
+    }
+    expectPreviewToOutliveTheForm(urlLog("preview_after_earlier"));
+}
+
+// The prefix's explorer.exe stopped (SIGSTOP) for the scope, and going again after it: a Unix process,
+// signalled through Wine's own way of running a Unix program.
+class HungDesktop {
+public:
+    HungDesktop() { stopped_ = signal("STOP") && !desktopAnswers(); }
+    ~HungDesktop() {
+        if (stopped_) signal("CONT");
+    }
+    bool stopped() const { return stopped_; }
+    // The desktop window belongs to explorer.exe: a stopped one answers nothing.
+    static bool desktopAnswers() {
+        DWORD_PTR result = 0;
+        return SendMessageTimeoutA(GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result) != 0;
+    }
+
+private:
+    static bool signal(const char* name) {
+        using Spawn = LONG WINAPI(char* const*, int);
+        auto* spawn = reinterpret_cast<Spawn*>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "__wine_unix_spawnvp")));
+        if (spawn == nullptr) return false;
+        std::string shell = "/bin/sh", script = OEMDIY_EXPLORER_SIGNAL, which = name;
+        char* argv[] = {&shell[0], &script[0], &which[0], nullptr};
+        return spawn(argv, TRUE) == 0;
+    }
+    bool stopped_ = false;
+};
+
+bool elevated() {
+    HANDLE token = nullptr;
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+    GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
+    CloseHandle(token);
+    return elevation.TokenIsElevated != 0;
+}
+
+// Elevated, the page goes through the desktop's shell alone: when that hangs, the program waits for it a
+// few seconds, ends as usual, and never starts the browser itself.
+TEST(Closing, AHungDesktopHoldsTheElevatedProgramAFewSecondsAndItStartsNoPageItself) {
+    ASSERT_TRUE(elevated()) << "the program runs with the driver's token, which must be elevated here";
+    Program program(urlLog("hung_desktop"));
+    HWND main = program.waitForMainWindow();
+    ASSERT_NE(main, nullptr);
+    {
+        HungDesktop hung;
+        ASSERT_TRUE(hung.stopped()) << "the prefix's explorer.exe could not be stopped";
+        waitForSecondResidue(0);
+        PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_EQ(program.waitForExit(5000), 0u) << "ends within 5 s, with exit code 0";
+        EXPECT_EQ(recordedPages(urlLog("hung_desktop")), std::vector<std::string>{}) << "nothing opened meanwhile";
+    }
+    ASSERT_TRUE(waitUntil([] { return HungDesktop::desktopAnswers(); }, 5000)) << "explorer.exe going again";
+    // Going again, Explorer may still carry out the request it was holding: never by the program itself.
+    pagesAfterExit(urlLog("hung_desktop"), false);
+    for (const std::string& opener : recordedPages(urlLog("hung_desktop") + ".from")) {
+        EXPECT_NE(std::strtoul(opener.c_str(), nullptr, 10), program.pid()) << opener;
+    }
 }
 
 }  // namespace

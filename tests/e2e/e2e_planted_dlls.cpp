@@ -122,4 +122,43 @@ TEST(PlantedDlls, NoneBesideTheProgramIsLoadedOnAnyRoad) {
     expectPageOpenedOnce(urls, pid);
 }
 
+// The test build of a Windows 7 without KB2533623, where the search cannot be narrowed: in a folder of its
+// own (other files and a folder named like a DLL do not count) it starts as usual; beside a file Windows
+// may load as code it refuses before any window, with the box, and ends with exit code 1.
+TEST(PlantedDlls, WithoutKB2533623TheProgramStartsOnlyInAFolderWithoutModules) {
+    const std::string folder = scratchFolder("nokb");
+    const std::string probes = folder + "\\loaded";
+    CreateDirectoryA(probes.c_str(), nullptr);
+    CreateDirectoryA((folder + "\\plugins.dll").c_str(), nullptr);
+    writeFileBytes(folder + "\\notes.dll.txt", {'x'});
+    const std::string exe = folder + "\\oemdiy.exe";
+    ASSERT_TRUE(CopyFileA(OEMDIY_WITHOUT_KB2533623_EXE, exe.c_str(), FALSE));
+    SetEnvironmentVariableA("OEMDIY_PROBE_LOG", probes.c_str());
+    NativeFirst overrides({"uxtheme"});
+    {
+        SCOPED_TRACE("no module beside it");
+        Program program(folder + "\\urls.txt", exe);
+        HWND main = program.waitForMainWindow();
+        ASSERT_NE(main, nullptr) << "it starts as usual";
+        waitForSecondResidue(1);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(program.waitForExit(10000), 0u);
+    }
+    // Named as user32 loads it at the first window, with an ending in capitals.
+    ASSERT_TRUE(CopyFileA(OEMDIY_PLANTED_PROBE, (folder + "\\uxtheme.DLL").c_str(), FALSE));
+    {
+        SCOPED_TRACE("a probe planted beside it");
+        Program program(folder + "\\urls.txt", exe);
+        ASSERT_TRUE(program.started());
+        const SeenBox box = answerMessageBox(program);
+        EXPECT_EQ(box.text, "为了安全，请把本程序复制到一个单独的文件夹后再运行。");
+        EXPECT_EQ(box.caption, "提示");
+        EXPECT_EQ(box.buttons.size(), 1u);
+        EXPECT_TRUE(box.warningIcon);
+        EXPECT_EQ(program.waitForExit(10000), 1u);
+        EXPECT_EQ(program.waitForMainWindow(0), nullptr) << "no window of its own, ever";
+    }
+    EXPECT_EQ(filesIn(probes), std::vector<std::string>{}) << "probes loaded from " << folder;
+}
+
 }  // namespace

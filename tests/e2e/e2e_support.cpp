@@ -443,16 +443,16 @@ SeenBox answerMessageBox(Program& program) {
         if (cls == "Button") seen.buttons.push_back(windowText(c));
         if (cls == "Static" && (style & SS_TYPEMASK) == SS_ICON) {
             const Capture icon = captureScreen(screenRect(c));
-            const uint64_t information = iconDistance(icon, LoadIconA(nullptr, IDI_ASTERISK));
-            seen.informationIcon = true;
-            for (LPCSTR other : {IDI_HAND, IDI_EXCLAMATION, IDI_QUESTION}) {
-                if (iconDistance(icon, LoadIconA(nullptr, other)) <= information) seen.informationIcon = false;
-            }
-            const uint64_t warning = iconDistance(icon, LoadIconA(nullptr, IDI_EXCLAMATION));
-            seen.warningIcon = true;
-            for (LPCSTR other : {IDI_HAND, IDI_ASTERISK, IDI_QUESTION}) {
-                if (iconDistance(icon, LoadIconA(nullptr, other)) <= warning) seen.warningIcon = false;
-            }
+            // The system icon it is closest to, and no other as close.
+            auto closestIs = [&](LPCSTR which) {
+                const uint64_t distance = iconDistance(icon, LoadIconA(nullptr, which));
+                for (LPCSTR other : {IDI_ASTERISK, IDI_HAND, IDI_EXCLAMATION, IDI_QUESTION}) {
+                    if (other != which && iconDistance(icon, LoadIconA(nullptr, other)) <= distance) return false;
+                }
+                return true;
+            };
+            seen.informationIcon = closestIs(IDI_ASTERISK);
+            seen.warningIcon = closestIs(IDI_EXCLAMATION);
         } else if (cls == "Static" && !windowText(c).empty()) {
             seen.text = windowText(c);
         }

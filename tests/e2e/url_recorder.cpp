@@ -3,7 +3,9 @@
 // the registry, not the environment: started through the desktop's shell, the browser inherits Explorer's
 // environment, not the program's. Beside the log, <log>.from names the process that started it: its id,
 // which stays known after that process has ended, then its file name, or "?" when it has ended already.
+// Started with --hold, it records nothing and only stays on the desktop (see the driver).
 
+#include <cstdlib>
 #include <string>
 
 #include "e2e_url_log.h"
@@ -43,6 +45,14 @@ std::string parent() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    // "--hold <id>": a user of the desktop until process <id> has ended (the driver's keeper of Wine's
+    // desktop).
+    if (__argc == 3 && std::string(__argv[1]) == "--hold") {
+        GetDesktopWindow();
+        HANDLE driver = OpenProcess(SYNCHRONIZE, FALSE, std::strtoul(__argv[2], nullptr, 10));
+        if (driver) WaitForSingleObject(driver, INFINITE);
+        return 0;
+    }
     const std::string log = currentUrlLog();
     if (log.empty() || __argc < 2) return 1;
     std::string line;

@@ -48,7 +48,7 @@ private:
     CallLog& log_;
 };
 
-TEST(ExitPage, ElevatedOpensThroughTheDesktopAndFallsBackOnlyWhenThatFails) {
+TEST(ExitPage, ElevatedOpensThroughTheDesktopOrNotAtAll) {
     const std::string page = kExitPageAddress;
     struct Case {
         const char* label;
@@ -58,7 +58,8 @@ TEST(ExitPage, ElevatedOpensThroughTheDesktopAndFallsBackOnlyWhenThatFails) {
     };
     const Case cases[] = {
         {"elevated", 3, true, true, {"elevated?", "desktop " + page}},
-        {"elevated, the desktop's shell fails", 3, true, false, {"elevated?", "desktop " + page, "here " + page}},
+        // Failed or not answering in time alike: never opened with the program's own (administrator's) token.
+        {"elevated, the desktop's shell fails", 3, true, false, {"elevated?", "desktop " + page}},
         {"not elevated", 3, false, true, {"elevated?", "here " + page}},
         {"not due", 4, true, true, {}},
     };
