@@ -730,27 +730,26 @@ TEST_F(Form, ExitButtonPressedTwiceClosesOnceOpensThePageAndEndsWithZero) {
     expectPageOpenedOnce(urlLog("form"), program_->pid());
 }
 
-// Each closing road in a run of its own, at a second chosen for the exit page.
-TEST(Closing, EscClosesTheFormAndNoPageOnSecondsOneAfterAMultipleOfThree) {
-    Program program(urlLog("esc"));
+// One run closed by a key pressed in the form at a second that opens no page: Esc (in the first box, which
+// has the focus) or Alt+F4. The program ends with 0 and opens nothing.
+void expectKeyToCloseWithoutPage(const std::string& log, int secondResidue, WORD key, bool alt) {
+    Program program(log);
     HWND main = program.waitForMainWindow();
     ASSERT_NE(main, nullptr);
     bringToFront(main);
-    waitForSecondResidue(1);
-    pressKey(VK_ESCAPE);
+    waitForSecondResidue(secondResidue);
+    pressKey(key, false, false, alt);
     EXPECT_EQ(program.waitForExit(10000), 0u);
-    EXPECT_TRUE(pagesAfterExit(urlLog("esc"), false).empty());
+    EXPECT_TRUE(pagesAfterExit(log, false).empty());
+}
+
+// Each closing road in a run of its own, at a second chosen for the exit page.
+TEST(Closing, EscClosesTheFormAndNoPageOnSecondsOneAfterAMultipleOfThree) {
+    expectKeyToCloseWithoutPage(urlLog("esc"), 1, VK_ESCAPE, false);
 }
 
 TEST(Closing, AltF4ClosesTheFormAndNoPageOnSecondsTwoAfterAMultipleOfThree) {
-    Program program(urlLog("altf4"));
-    HWND main = program.waitForMainWindow();
-    ASSERT_NE(main, nullptr);
-    bringToFront(main);
-    waitForSecondResidue(2);
-    pressKey(VK_F4, false, false, /*alt=*/true);
-    EXPECT_EQ(program.waitForExit(10000), 0u);
-    EXPECT_TRUE(pagesAfterExit(urlLog("altf4"), false).empty());
+    expectKeyToCloseWithoutPage(urlLog("altf4"), 2, VK_F4, /*alt=*/true);
 }
 
 // Closes the form under an open preview at a second that opens the page: the preview stays until its own
@@ -785,10 +784,9 @@ TEST(Closing, AnOpenPreviewKeepsTheProgramAliveAfterTheFormHasGone) {
 }
 
 // The same after the runs that come before it in a long session in the same prefix: a page opened through
-// the desktop, closes by Esc in the combo box and by Alt+F4 (previews opened and closed come before it
-// in the form's own run). Under Wine
-// such a series once let the prefix's desktop (explorer.exe) quit while the driver still ran, and every
-// later program then died with an X error as soon as its preview went full-screen.
+// the desktop, closes by Esc and by Alt+F4 (previews opened and closed come before it in the form's own
+// run). Under Wine such a series once let the prefix's desktop (explorer.exe) quit while the driver still
+// ran, and every later program then died with an X error as soon as its preview went full-screen.
 TEST(Closing, AnOpenPreviewKeepsTheProgramAliveAfterEarlierRunsInThePrefix) {
     {
         Program program(urlLog("earlier_page"));
@@ -801,26 +799,8 @@ TEST(Closing, AnOpenPreviewKeepsTheProgramAliveAfterEarlierRunsInThePrefix) {
         EXPECT_EQ(program.waitForExit(10000), 0u);
         expectPageOpenedOnce(urlLog("earlier_page"), program.pid());
     }
-    {
-        Program program(urlLog("earlier_combo"));
-        HWND main = program.waitForMainWindow();
-        ASSERT_NE(main, nullptr);
-        bringToFront(main);
-        waitForSecondResidue(1);
-        pressKey(VK_ESCAPE);
-        EXPECT_EQ(program.waitForExit(10000), 0u);
-        EXPECT_TRUE(pagesAfterExit(urlLog("earlier_combo"), false).empty());
-    }
-    {
-        Program program(urlLog("earlier_altf4"));
-        HWND main = program.waitForMainWindow();
-        ASSERT_NE(main, nullptr);
-        bringToFront(main);
-        waitForSecondResidue(2);
-        pressKey(VK_F4, false, false, /*alt=*/true);
-        EXPECT_EQ(program.waitForExit(10000), 0u);
-        EXPECT_TRUE(pagesAfterExit(urlLog("earlier_altf4"), false).empty());
-    }
+    expectKeyToCloseWithoutPage(urlLog("earlier_esc"), 1, VK_ESCAPE, false);
+    expectKeyToCloseWithoutPage(urlLog("earlier_altf4"), 2, VK_F4, /*alt=*/true);
     expectPreviewToOutliveTheForm(urlLog("preview_after_earlier"));
 }
 
