@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    // The initial name fits the 260-unit buffer with its NUL and never ends inside a surrogate pair.
+    // The initial name fits the 260-unit buffer with its NUL and never cuts a surrogate pair in two (two
+    // high surrogates in a row are no pair: the cut may fall after the first).
     std::u16string name;
     for (size_t i = 0; i + 1 < size; i += 2) name += static_cast<char16_t>(data[i] | data[i + 1] << 8);
     const std::u16string initial = initialFileName(name);
@@ -50,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(initial == name);  // whole, even when it ends in a lone high surrogate
     } else {
         const char16_t last = initial.empty() ? u'\0' : initial.back();
-        check(!(last >= 0xD800 && last <= 0xDBFF));
+        const char16_t next = name[initial.size()];
+        check(!(last >= 0xD800 && last <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF));
         check(initial.size() >= kFileBufferChars - 2);
     }
     return 0;
