@@ -119,8 +119,6 @@ StepError replaceThroughTemporary(FileSteps& steps, const std::string& target, b
 
 }  // namespace
 
-const std::vector<int> kSwapRetryPauses = {100, 200, 300, 400};
-
 std::string replacementPath(const std::string& target) { return target + ".oemdiy.tmp"; }
 
 WriteResult replaceWholeFile(FileSteps& steps, const std::string& target,

@@ -4,6 +4,7 @@
 // are an interface that only reports what the system said, so that the order, every failure and what each
 // error code means can be followed without a real disk.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -62,7 +63,8 @@ public:
 std::string replacementPath(const std::string& target);
 
 // The pauses between tries of a swap that meets a file held open by someone else: about a second in all.
-extern const std::vector<int> kSwapRetryPauses;
+// An array, not a vector: nothing of the program may allocate before WinMain has narrowed the DLL search.
+inline constexpr std::array<int, 4> kSwapRetryPauses = {100, 200, 300, 400};
 
 // Writes the buffers (empty ones and null ones passed over) as the whole new content of `target`, which
 // keeps its read-only, hidden and system attributes. After a failure a complete copy always remains:

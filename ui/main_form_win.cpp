@@ -113,6 +113,8 @@ std::array<FormRect, kMainForm.size()> measuredMainFormLayout() {
     });
 }
 
+// The whole outer size follows the DPI: Windows 7 sizes the caption and the frame from the DPI too, so the
+// client area grows with the controls inside it.
 FormPlace mainFormPlace() {
     const int width = formPixels(kMainWidth), height = formPixels(kMainHeight);
     const int left = centredOrigin(GetSystemMetrics(SM_CXSCREEN), width);
